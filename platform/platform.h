@@ -1,0 +1,41 @@
+// Small helpers whose realization differs between Windows and the rest.
+// One file per platform implements them; the build picks the file.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Folder separator of this platform: '\\' on Windows, '/' elsewhere.
+char path_separator();
+// dir, one separator and name; name alone when dir is empty.
+std::string path_join(const std::string& dir, const std::string& name);
+// The image file of a load address: "%08X.smg", always upper-case letters, so that
+// every part of the program reaches the same file on a case-sensitive file system.
+std::string path_imageName(uint32_t address);
+// Folder that holds the running program.
+std::string path_programDir();
+
+// True when the path names an existing file or folder.
+bool file_exists(const char* path);
+// True only for an existing regular file.
+bool file_isRegular(const char* path);
+// Renames over an existing file; 0 or -1.
+int file_replace(const char* from, const char* to);
+
+// Names (without folder) of the files in dir whose names end in suffix, compared without
+// regard to case, in the order the system lists them; 0 or -1 when dir cannot be read.
+int dir_list(const std::string& dir, const char* suffix, std::vector<std::string>* names);
+std::string dir_current();
+int dir_setCurrent(const std::string& dir);
+
+// Settings store: four text values. Windows: HKEY_CURRENT_USER\Software\Vantrel.
+// Elsewhere: a file of name=value lines ($VANTREL_SETTINGS, else
+// $XDG_CONFIG_HOME/vantrel/settings, else ~/.config/vantrel/settings).
+// 0 and the value, or -1 when the value (or the store) is missing.
+int settings_read(const char* name, std::string* value);
+// Creates the store when missing; 0 or -1.
+int settings_write(const char* name, const char* value);
+
+// Starts fn on a detached thread; aboveNormal raises its priority where the system allows.
+int thread_start(std::function<void()> fn, bool aboveNormal);

@@ -1,0 +1,71 @@
+// Language files: one text per line, "name=" then a quotation mark, the text and a
+// closing mark; the name is never read. Comments start with ';'.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "ui/app_state.h"
+
+namespace {
+
+constexpr int PieceLength = 999;
+
+using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// Reads like fgets with a 1000-byte buffer on a text-mode stream: up to 999 characters,
+// or through the line feed; a carriage return before a line feed is part of the line end.
+bool readPiece(FILE* in, std::string* piece) {
+    piece->clear();
+    int c;
+    while (piece->size() < PieceLength && (c = std::fgetc(in)) != EOF) {
+        if (c == '\r') {
+            int next = std::fgetc(in);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, in);
+            }
+        }
+        piece->push_back(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    return !piece->empty();
+}
+
+void takeText(const std::string& line, char* slot) {
+    slot[0] = '\0';
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || line.size() - eq - 1 < 2)
+        return;
+    // Skip '=' and the character after it (the opening quotation mark), drop the last one.
+    size_t from = eq + 2;
+    size_t length = line.size() - from - 1;
+    if (length > TextSlotSize - 1)
+        length = TextSlotSize - 1;
+    std::memcpy(slot, line.data() + from, length);
+    slot[length] = '\0';
+}
+
+} // namespace
+
+int lang_loadInto(TextTable* table, const char* path) {
+    File in(std::fopen(path, "rb"), std::fclose);
+    if (!in)
+        return -1;
+    std::string line;
+    int slot = 0;
+    while (slot < TextSlotCount && readPiece(in.get(), &line)) {
+        if (line.back() == '\n')
+            line.pop_back();
+        if (line.empty() || line[0] == ';')
+            continue;
+        takeText(line, table->slots[slot]);
+        ++slot;
+    }
+    return 0;
+}
+
+int lang_load(const char* path) {
+    return lang_loadInto(&appState.texts, path);
+}

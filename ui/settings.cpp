@@ -1,0 +1,41 @@
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "ui/app_state.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr size_t PathLimit = 259;
+
+std::string readSetting(const char* name, const std::string& missing) {
+    std::string value;
+    if (settings_read(name, &value) != 0)
+        return missing;
+    return value;
+}
+
+} // namespace
+
+void app_loadSettings() {
+#ifdef _WIN32
+    appState.moduleInstance = GetModuleHandleA(nullptr);
+#endif
+    std::string startDirectory = dir_current();
+
+    // Missing values: the program's own folder, the Italian texts, the largest block size.
+    appState.installPath = readSetting("InstallPath", path_programDir()).substr(0, PathLimit);
+    appState.workDir = appState.installPath;
+    std::string language = readSetting("Language", "LangIt.lng");
+    std::string languagePath = path_join(appState.installPath, language);
+    std::string speed;
+    appState.writeSpeed = settings_read("WriteSpeed", &speed) == 0 ? std::atoi(speed.c_str()) : 8192;
+
+    // A folder (an empty Language value, say) is no language file.
+    if (!file_isRegular(languagePath.c_str()))
+        languagePath = path_join(startDirectory, "LangIt.lng");
+    lang_load(languagePath.c_str());
+}
