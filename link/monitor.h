@@ -1,12 +1,20 @@
 // The device monitor and the hand-over of the phone between the monitor and a worker.
 #pragma once
+#include <cstddef>
 
-// Thread routine: runs until monitor_stop() (the window program never stops it).
+// Thread routine: watches for the phone and keeps the two status parts up to date until
+// monitor_stop() (the window program never stops it). Polls four times a second while no
+// phone is attached, asks RQSW every two seconds while one is, and sleeps on
+// appState.pauseChanged while a job owns the phone.
 void monitor_run();
 // Asks monitor_run to return after its current pass; does not wait.
 void monitor_stop();
-// 1 when an answer with data arrived and status part 1 was set, 0 otherwise.
+// Sends RQSW and sets status part 1: 1 when an answer with data arrived, 0 otherwise.
+// Takes the link itself and does nothing while a job owns the phone.
 int flash_readVersion();
+// Status part 1 text of the data of an RQSW answer: "FW: a / Flex: b" when the data hold a
+// ':' (split like strtok at ':'; the answer's closing ETX is not shown), else slot 34.
+void monitor_versionText(const char* data, char* out, size_t capacity);
 
 // A worker takes the phone: sets monitorPaused, then waits for an exchange the monitor
 // has begun to end, and holds the link until link_releasePhone().
@@ -14,3 +22,6 @@ void link_takePhone();
 void link_releasePhone();
 // Waits up to appState.phoneWaitSeconds for phoneConnected; returns its value.
 bool link_waitForPhone();
+// At exit: releases and closes the phone if the link can be had within waitMs.
+// 0 when the link was free (and the handle, if any, closed), -1 otherwise.
+int link_closeAtExit(int waitMs);

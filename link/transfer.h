@@ -1,13 +1,24 @@
 // Image transfer: writing images block by block, starting a RAM loader, reading ranges.
+// Called by a worker while it holds the link (link_takePhone).
 #pragma once
 #include <atomic>
 #include <cstdint>
 
+// Step of one READ and the bytes of its answer: two leading data bytes, the step, ETX.
+constexpr uint32_t ReadStep = 0x400;
+constexpr int ReadAnswerSize = 1280;
+
 // True while the read-out's RAM loader is taken to be running; cleared whenever the
-// connection ends.
+// connection ends (flash_closeHandle).
 extern std::atomic<bool> loaderStarted;
 
+// Writes the file at path (opened as given: callers join the folder) to the phone from
+// startAddress on, in blocks of appState.writeSpeed bytes. 0, or -1 after a message.
 int flash_writeImage(const char* path, uint32_t startAddress);
+// flash_writeImage, then RQRC of the loader's range and JUMP to loadAddress + 16.
 int flash_startLoader(const char* path, uint32_t loadAddress);
-// Reads [start, end) into path_imageName(start) in appState.workDir.
+// Reads [start, end) in 1024-byte steps into path_join(appState.workDir,
+// path_imageName(start)); the first read-out of a connection uploads and starts
+// path_join(appState.installPath, "Default.ldr") and runs the identification queries.
+// row is the code-group list row that shows the progress. 0, or -1 after a message.
 int flash_readRange(uint32_t start, uint32_t end, int row);

@@ -1,4 +1,8 @@
 // Flash USB transport: finding, opening and talking to a phone in flash mode.
+//
+// Every usb_* call of the program happens with appState.linkMutex held: the monitor takes
+// it for each pass, a worker holds it from link_takePhone() to link_releasePhone(). The
+// frame buffers below are shared, so the same rule protects them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,19 +17,34 @@ constexpr int FlashEndpointOut = 0x01;
 constexpr int FlashEndpointIn = 0x82;
 constexpr int FlashFrameSize = 10240;
 
-// Once per process, before the first bus scan.
+constexpr uint8_t FrameStx = 0x02;
+constexpr uint8_t FrameEtx = 0x03;
+constexpr uint8_t FrameRs = 0x1E;
+
+// Once per process, before the first bus scan; later calls do nothing.
 void flash_init();
 // First device with these ids in libusb's bus and device order, or nullptr. Refreshes
 // libusb's lists on every call; opens nothing.
 struct usb_device* flash_findDevice(uint16_t vendorId, uint16_t productId);
-// Opens, configures and claims the phone and stores the handle in appState.deviceHandle.
+// Waits up to ten seconds for the phone, then opens, configures and claims it for up to
+// one second and stores the handle in appState.deviceHandle. False leaves no handle open.
 // Call with appState.linkMutex held.
 bool flash_connect();
-// Bytes written (>= 0) or -1 (a message has been shown). argumentLength 0 sends no RS.
+// Bytes written (>= 0) or -1 (slot 26 has been shown). argumentLength 0 sends no RS.
 int flash_sendCommand(const char* name, const uint8_t* argument, size_t argumentLength,
                       int timeoutMs);
-// Answer data bytes placed in destination (the closing ETX included), or -1 without a message.
+// As flash_sendCommand, but shows nothing: the caller reports a failure itself (the
+// monitor does so after it has let go of the link).
+int flash_writeFrame(const char* name, const uint8_t* argument, size_t argumentLength,
+                     int timeoutMs);
+// Answer data bytes placed in destination (the closing ETX included, then a NUL), or -1
+// without a message when nothing arrived in time; the destination is then untouched.
 int flash_readAnswer(uint8_t* destination, size_t capacity, int timeoutMs);
-// Releases interface 0 and closes the handle if one is open; clears the handle.
+// The data of a received frame of n bytes: everything after the first RS (from index 1
+// on), cut to capacity - 1 bytes and NUL-terminated. 0 and an empty text when the frame
+// has no RS before its first ETX.
+int flash_parseAnswer(const uint8_t* frame, size_t n, uint8_t* destination, size_t capacity);
+// Releases interface 0 (when release is set) and closes the handle if one is open, clears
+// the handle and phoneConnected, and forgets the running RAM loader.
 // Call with appState.linkMutex held.
 void flash_closeHandle(bool release);

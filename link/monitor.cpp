@@ -1,0 +1,232 @@
+#include "link/monitor.h"
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "link/commands.h"
+#include "link/transport.h"
+#include "ui/app_state.h"
+#include "ui/ui_ops.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto PollPause = 250ms;     // between searches while no phone is attached
+constexpr auto VersionPause = 2000ms; // between RQSW while a phone is attached
+constexpr size_t VersionAnswerSize = 264;
+constexpr size_t VersionTextSize = 4096;
+
+// What one pass saw; turned into status texts and messages once the link is let go.
+enum class PassResult { Paused, NoPhone, NotOpened, Connected };
+
+// Texts last written to the two status parts; the monitor writes a part only when its
+// text changes. Touched by the monitor thread alone.
+struct StatusCache {
+    std::string text[2];
+    bool known[2] = {false, false};
+};
+StatusCache statusCache;
+
+void setStatus(int part, const char* text) {
+    if (statusCache.known[part] && statusCache.text[part] == text)
+        return;
+    statusCache.known[part] = true;
+    statusCache.text[part] = text;
+    ui_setStatus(part, text);
+}
+
+void showError(int slot) {
+    ui_showMessage(appState.texts.slots[slot], appState.texts.slots[23], MessageError);
+}
+
+// Sleeps for the pause, waking early when the process asks the monitor to stop.
+void pauseFor(std::chrono::milliseconds pause) {
+    std::unique_lock<std::mutex> lock(appState.pauseMutex);
+    appState.pauseChanged.wait_for(lock, pause, [] { return appState.monitorStop.load(); });
+}
+
+// Blocks without polling while a job owns the phone.
+void waitWhilePaused() {
+    std::unique_lock<std::mutex> lock(appState.pauseMutex);
+    appState.pauseChanged.wait(
+        lock, [] { return !appState.monitorPaused.load() || appState.monitorStop.load(); });
+}
+
+PassResult searchAndConnect() {
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    // A worker may have taken the phone between the wait and the lock.
+    if (appState.monitorPaused)
+        return PassResult::Paused;
+    if (!flash_findDevice(FlashVendorId, FlashProductId)) {
+        flash_closeHandle(false);
+        return PassResult::NoPhone;
+    }
+    if (!appState.phoneConnected) {
+        if (!flash_connect())
+            return PassResult::NotOpened;
+        appState.phoneConnected = true;
+    }
+    return PassResult::Connected;
+}
+
+// Data of the RQSW answer into answer; -1 when the write failed, 0 when no answer with
+// data came, else the count.
+int askVersion(uint8_t* answer, size_t capacity, bool* paused) {
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    *paused = appState.monitorPaused || !appState.phoneConnected;
+    if (*paused)
+        return 0;
+    if (flash_writeFrame("RQSW", nullptr, 0, TimeoutVersion) < 0)
+        return -1;
+    int count = flash_readAnswer(answer, capacity, TimeoutVersion);
+    return count < 0 ? 0 : count;
+}
+
+// Told once per attachment; reset when the phone leaves the bus.
+bool notOpenedTold = false;
+bool sendFailedTold = false;
+
+int readVersion() {
+    static uint8_t answer[VersionAnswerSize];
+    bool paused = false;
+    int count = askVersion(answer, sizeof answer, &paused);
+    if (count < 0) {
+        // A phone that takes no command would otherwise raise a box every two seconds.
+        if (!sendFailedTold)
+            showError(26);
+        sendFailedTold = true;
+        return 0;
+    }
+    if (paused || count == 0)
+        return 0;
+    static char text[VersionTextSize];
+    monitor_versionText(reinterpret_cast<const char*>(answer), text, sizeof text);
+    setStatus(1, text);
+    return 1;
+}
+
+} // namespace
+
+void monitor_versionText(const char* data, char* out, size_t capacity) {
+    if (!std::strchr(data, ':')) {
+        std::snprintf(out, capacity, "%s", appState.texts.slots[34]);
+        return;
+    }
+    // The data end with the answer's ETX, a frame byte that is no part of the version.
+    size_t length = std::strlen(data);
+    if (length > 0 && data[length - 1] == 0x03)
+        --length;
+    std::string_view rest(data, length);
+    std::string_view parts[2];
+    for (auto& part : parts) {
+        size_t begin = rest.find_first_not_of(':');
+        if (begin == std::string_view::npos)
+            break;
+        rest.remove_prefix(begin);
+        size_t stop = rest.find(':');
+        part = rest.substr(0, stop);
+        rest.remove_prefix(stop == std::string_view::npos ? rest.size() : stop);
+    }
+    std::snprintf(out, capacity, "FW: %.*s / Flex: %.*s", static_cast<int>(parts[0].size()),
+                  parts[0].data(), static_cast<int>(parts[1].size()), parts[1].data());
+}
+
+int flash_readVersion() {
+    return readVersion();
+}
+
+void monitor_run() {
+    flash_init();
+    statusCache = StatusCache{};
+    notOpenedTold = false;
+    sendFailedTold = false;
+
+    if (!usb_apiAvailable()) {
+        setStatus(0, appState.texts.slots[11]);
+        setStatus(1, "");
+        showError(SlotUsbMissing);
+        waitWhilePaused();
+        while (!appState.monitorStop)
+            pauseFor(60000ms);
+        return;
+    }
+
+    while (!appState.monitorStop) {
+        waitWhilePaused();
+        if (appState.monitorStop)
+            break;
+        switch (searchAndConnect()) {
+        case PassResult::Paused:
+            continue;
+        case PassResult::NoPhone:
+            notOpenedTold = false;
+            sendFailedTold = false;
+            setStatus(0, appState.texts.slots[11]);
+            setStatus(1, "");
+            pauseFor(PollPause);
+            break;
+        case PassResult::NotOpened:
+            // Not usable, so not shown as attached; the next passes try again.
+            setStatus(0, appState.texts.slots[11]);
+            setStatus(1, "");
+            if (!notOpenedTold)
+                showError(SlotPhoneNotOpened);
+            notOpenedTold = true;
+            pauseFor(VersionPause);
+            break;
+        case PassResult::Connected:
+            setStatus(0, appState.texts.slots[12]);
+            readVersion();
+            pauseFor(VersionPause);
+            break;
+        }
+    }
+}
+
+void monitor_stop() {
+    {
+        std::lock_guard<std::mutex> lock(appState.pauseMutex);
+        appState.monitorStop = true;
+    }
+    appState.pauseChanged.notify_all();
+}
+
+void link_takePhone() {
+    {
+        std::lock_guard<std::mutex> lock(appState.pauseMutex);
+        appState.monitorPaused = true;
+    }
+    appState.pauseChanged.notify_all();
+    appState.linkMutex.lock();
+}
+
+void link_releasePhone() {
+    appState.linkMutex.unlock();
+    {
+        std::lock_guard<std::mutex> lock(appState.pauseMutex);
+        appState.monitorPaused = false;
+    }
+    appState.pauseChanged.notify_all();
+}
+
+bool link_waitForPhone() {
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(appState.phoneWaitSeconds);
+    while (!appState.phoneConnected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    return appState.phoneConnected;
+}
+
+int link_closeAtExit(int waitMs) {
+    if (!appState.linkMutex.try_lock_for(std::chrono::milliseconds(waitMs)))
+        return -1;
+    flash_closeHandle(true);
+    appState.linkMutex.unlock();
+    return 0;
+}

@@ -1,0 +1,151 @@
+#include "link/transport.h"
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "link/transfer.h"
+#include "ui/app_state.h"
+#include "ui/ui_ops.h"
+
+namespace {
+
+// One frame each way for the whole process; the link lock guards them.
+uint8_t outFrame[FlashFrameSize];
+uint8_t inFrame[FlashFrameSize];
+
+constexpr auto SearchWindow = std::chrono::seconds(10);
+constexpr auto OpenWindow = std::chrono::seconds(1);
+// Pauses between repeated searches and open attempts, so a phone that is slow to appear
+// or to let itself be claimed does not keep a core busy.
+constexpr auto SearchPause = std::chrono::milliseconds(100);
+constexpr auto OpenPause = std::chrono::milliseconds(50);
+
+void showSendFailed() {
+    ui_showMessage(appState.texts.slots[26], appState.texts.slots[23], MessageError);
+}
+
+// Opens, configures and claims; closes the handle again on failure.
+usb_dev_handle* openAndClaim(struct usb_device* device) {
+    usb_dev_handle* handle = usb_open(device);
+    if (!handle)
+        return nullptr;
+    if (usb_set_configuration(handle, FlashConfiguration) == 0 &&
+        usb_claim_interface(handle, FlashInterface) == 0)
+        return handle;
+    usb_close(handle);
+    return nullptr;
+}
+
+} // namespace
+
+void flash_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { usb_init(); });
+}
+
+struct usb_device* flash_findDevice(uint16_t vendorId, uint16_t productId) {
+    usb_find_busses();
+    usb_find_devices();
+    for (struct usb_bus* bus = usb_get_busses(); bus; bus = bus->next) {
+        for (struct usb_device* device = bus->devices; device; device = device->next) {
+            if (device->descriptor.idVendor == vendorId &&
+                device->descriptor.idProduct == productId)
+                return device;
+        }
+    }
+    return nullptr;
+}
+
+bool flash_connect() {
+    using Clock = std::chrono::steady_clock;
+    auto began = Clock::now();
+    struct usb_device* device = nullptr;
+    while (!(device = flash_findDevice(FlashVendorId, FlashProductId))) {
+        if (Clock::now() - began > SearchWindow)
+            return false;
+        std::this_thread::sleep_for(SearchPause);
+    }
+
+    usb_dev_handle* handle = nullptr;
+    began = Clock::now();
+    while (!(handle = openAndClaim(device))) {
+        if (Clock::now() - began >= OpenWindow)
+            return false;
+        std::this_thread::sleep_for(OpenPause);
+    }
+    appState.deviceHandle = handle;
+    usb_clear_halt(handle, FlashEndpointOut);
+    usb_clear_halt(handle, FlashEndpointIn);
+    return true;
+}
+
+int flash_writeFrame(const char* name, const uint8_t* argument, size_t argumentLength,
+                     int timeoutMs) {
+    size_t nameLength = std::strlen(name);
+    size_t frameLength = 2 + nameLength + (argumentLength > 0 ? 1 + argumentLength : 0);
+    if (!appState.deviceHandle || frameLength > sizeof outFrame)
+        return -1;
+    size_t at = 0;
+    outFrame[at++] = FrameStx;
+    std::memcpy(outFrame + at, name, nameLength);
+    at += nameLength;
+    if (argumentLength > 0) {
+        outFrame[at++] = FrameRs;
+        std::memcpy(outFrame + at, argument, argumentLength);
+        at += argumentLength;
+    }
+    outFrame[at++] = FrameEtx;
+    int written = usb_bulk_write(appState.deviceHandle, FlashEndpointOut,
+                                 reinterpret_cast<const char*>(outFrame),
+                                 static_cast<int>(frameLength), timeoutMs);
+    return written < 0 ? -1 : written;
+}
+
+int flash_sendCommand(const char* name, const uint8_t* argument, size_t argumentLength,
+                      int timeoutMs) {
+    int written = flash_writeFrame(name, argument, argumentLength, timeoutMs);
+    if (written < 0)
+        showSendFailed();
+    return written;
+}
+
+int flash_parseAnswer(const uint8_t* frame, size_t n, uint8_t* destination, size_t capacity) {
+    if (capacity == 0)
+        return 0;
+    size_t i = 1;
+    while (i < n && frame[i] != FrameEtx && frame[i] != FrameRs)
+        ++i;
+    if (i >= n || frame[i] == FrameEtx) {
+        destination[0] = 0;
+        return 0;
+    }
+    size_t count = n - i - 1;
+    if (count > capacity - 1)
+        count = capacity - 1;
+    std::memcpy(destination, frame + i + 1, count);
+    destination[count] = 0;
+    return static_cast<int>(count);
+}
+
+int flash_readAnswer(uint8_t* destination, size_t capacity, int timeoutMs) {
+    if (!appState.deviceHandle)
+        return -1;
+    int n = usb_bulk_read(appState.deviceHandle, FlashEndpointIn, reinterpret_cast<char*>(inFrame),
+                          static_cast<int>(sizeof inFrame), timeoutMs);
+    if (n <= 0)
+        return -1;
+    return flash_parseAnswer(inFrame, static_cast<size_t>(n), destination, capacity);
+}
+
+void flash_closeHandle(bool release) {
+    if (appState.deviceHandle) {
+        if (release)
+            usb_release_interface(appState.deviceHandle, FlashInterface);
+        usb_close(appState.deviceHandle);
+        appState.deviceHandle = nullptr;
+    }
+    appState.phoneConnected = false;
+    loaderStarted = false;
+}
