@@ -1,0 +1,230 @@
+// The main window: template 101 created modeless, its two panels and its commands.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "jobs/backup.h"
+#include "jobs/update.h"
+#include "platform/platform.h"
+#include "superfile/catalogue.h"
+#include "ui/app_state.h"
+#include "ui/buttons/buttons.h"
+#include "ui/main_window.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+const char* slot(int n) {
+    return appState.texts.slots[n];
+}
+
+void keepControlHandles(HWND window) {
+    for (int id = IDC_MAIN_FRAME; id <= IDC_MAIN_ABOUT; ++id)
+        appState.controls[id] = GetDlgItem(window, id);
+}
+
+void setWindowIcon(HWND window) {
+    HINSTANCE instance = static_cast<HINSTANCE>(appState.moduleInstance);
+    auto icon = static_cast<HICON>(
+        LoadImageA(instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+    SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+void addColumn(HWND list, int index, int textSlot, int width) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = width;
+    column.pszText = const_cast<char*>(slot(textSlot));
+    column.iSubItem = index;
+    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&column));
+}
+
+void setCell(HWND list, int row, int column, const char* text) {
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<char*>(text);
+    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+HWND createGroupList(HWND window) {
+    HWND list = CreateWindowExA(
+        0, WC_LISTVIEWA, "", WS_CHILD | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL, 17, 54,
+        455, 203, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_GROUP_LIST)),
+        static_cast<HINSTANCE>(appState.moduleInstance), nullptr);
+    if (list == nullptr)
+        return nullptr;
+    SendMessageA(list, WM_SETFONT, SendMessageA(window, WM_GETFONT, 0, 0), FALSE);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES,
+                 LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
+    addColumn(list, 0, 2, 160);
+    addColumn(list, 1, 3, 100);
+    addColumn(list, 2, 4, 100);
+    addColumn(list, 3, 5, 80);
+
+    for (int row = 0; row < OfferedRowCount; ++row) {
+        const CodeGroup& group = CodeGroupCatalogue[OfferedGroups[row]];
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<char*>(group.label != nullptr ? group.label : "");
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(group.start));
+        setCell(list, row, 1, text);
+        std::snprintf(text, sizeof text, "0x%08X",
+                      static_cast<unsigned>(catalogue_endAddress(group)));
+        setCell(list, row, 2, text);
+    }
+    for (int row = 0; row < OfferedRowCount; ++row) {
+        LVITEMA item{};
+        item.stateMask = LVIS_STATEIMAGEMASK;
+        item.state = INDEXTOSTATEIMAGEMASK(2);
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+        setCell(list, row, 3, "0%");
+    }
+    return list;
+}
+
+void initDialog(HWND window) {
+    btn_enableThemes();
+    btn_subclassDlgItem(window, IDC_MAIN_BACK, "");
+    btn_subclassDlgItem(window, IDC_MAIN_FORWARD, "");
+    btn_subclassDlgItem(window, IDC_MAIN_OPTIONS, slot(42));
+    btn_subclassDlgItem(window, IDC_MAIN_ABOUT, "About");
+    btn_subclassDlgItem(window, IDC_MAIN_START, slot(8));
+    btn_setIcons(GetDlgItem(window, IDC_MAIN_BACK), IDI_BACK, 0, 24, 24);
+    btn_setIcons(GetDlgItem(window, IDC_MAIN_FORWARD), IDI_FORWARD, 0, 24, 24);
+    btn_setIcons(GetDlgItem(window, IDC_MAIN_OPTIONS), IDI_OPTIONS, 0, 24, 24);
+    btn_setIcons(GetDlgItem(window, IDC_MAIN_ABOUT), IDI_ABOUT, 0, 24, 24);
+
+    EnableWindow(GetDlgItem(window, IDC_MAIN_BACK), FALSE);
+    SetDlgItemTextA(window, IDC_MAIN_STATE_LABEL, slot(10));
+    SendDlgItemMessageA(window, IDC_MAIN_STATUS, SB_SETTEXTA, 0,
+                        reinterpret_cast<LPARAM>(slot(11)));
+    // The log pane holds the whole log of a job; lift the edit control's default cap.
+    SendDlgItemMessageA(window, IDC_MAIN_LOG, EM_SETLIMITTEXT, 0, 0);
+
+    // One digit: the panel shown when the program last ended; missing means update.
+    std::string lastPanel;
+    appState.currentPanel =
+        settings_read("LastPanel", &lastPanel) == 0 ? std::atoi(lastPanel.substr(0, 1).c_str()) : 0;
+}
+
+void onCommand(HWND window, HWND control) {
+    if (control == nullptr)
+        return;
+    if (control == main_control(IDC_MAIN_FORWARD)) {
+        if (appState.currentPanel != 0)
+            return;
+        appState.currentPanel = 1;
+        ui_applyPanel();
+    } else if (control == main_control(IDC_MAIN_BACK)) {
+        if (appState.currentPanel == 0)
+            return;
+        appState.currentPanel = 0;
+        ui_applyPanel();
+    } else if (control == main_control(IDC_MAIN_START)) {
+        // The job copies selectedFile (and the ticked rows) here, on this thread, so a
+        // file chosen while it runs cannot change what it works on.
+        if (appState.currentPanel == 0)
+            update_start();
+        else
+            backup_start();
+    } else if (control == main_control(IDC_MAIN_BROWSE)) {
+        main_chooseFile(window);
+    } else if (control == main_control(IDC_MAIN_OPTIONS)) {
+        DialogBoxParamA(static_cast<HINSTANCE>(appState.moduleInstance),
+                        MAKEINTRESOURCEA(IDD_OPTIONS), window, opt_dialogProc, 0);
+    } else if (control == main_control(IDC_MAIN_ABOUT)) {
+        DialogBoxParamA(static_cast<HINSTANCE>(appState.moduleInstance),
+                        MAKEINTRESOURCEA(IDD_ABOUT), window, about_dialogProc, 0);
+    }
+}
+
+// Appends CR LF and the text to the log pane (the window thread's half of ui_appendLog).
+void appendLog(HWND window, const char* text) {
+    HWND log = GetDlgItem(window, IDC_MAIN_LOG);
+    int length = GetWindowTextLengthA(log);
+    std::string all(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(log, all.data(), length + 1);
+    all.resize(static_cast<size_t>(length));
+    all += "\r\n";
+    all.append(text, strnlen(text, 4094));
+    SetWindowTextA(log, all.c_str());
+    // Keep the newest line in view.
+    SendMessageA(log, EM_SETSEL, all.size(), all.size());
+    SendMessageA(log, EM_SCROLLCARET, 0, 0);
+}
+
+} // namespace
+
+void ui_applyPanel() {
+    HWND window = static_cast<HWND>(appState.mainWindow);
+    bool backup = appState.currentPanel != 0;
+    SetWindowTextA(main_control(IDC_MAIN_FRAME), slot(backup ? 1 : 0));
+    SetWindowTextA(main_control(IDC_MAIN_FILE_LABEL), slot(backup ? 7 : 9));
+    SetWindowTextA(main_control(IDC_MAIN_START), slot(backup ? 6 : 8));
+    SetWindowTextA(main_control(IDC_MAIN_FILE_FIELD), "");
+    SetWindowTextA(main_control(IDC_MAIN_LOG), "");
+    appState.selectedFile.clear();
+    EnableWindow(main_control(IDC_MAIN_BACK), backup);
+    EnableWindow(main_control(IDC_MAIN_FORWARD), !backup);
+    if (backup)
+        btn_setIcons(main_control(IDC_MAIN_START), IDI_BACKUP, IDI_BACKUP_HOT, 32, 32);
+    else
+        btn_setIcons(main_control(IDC_MAIN_START), IDI_UPDATE, 0, 32, 32);
+    ShowWindow(main_control(IDC_MAIN_LOG), backup ? SW_HIDE : SW_SHOW);
+    ShowWindow(main_groupList(), backup ? SW_SHOW : SW_HIDE);
+    // The frame's title is drawn over the group box border; repaint it whole.
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void ui_createMainWindow() {
+    HWND window = CreateDialogParamA(static_cast<HINSTANCE>(appState.moduleInstance),
+                                     MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialogProc, 0);
+    appState.mainWindow = window;
+    if (window == nullptr)
+        return;
+    keepControlHandles(window);
+
+    int parts[2] = {160, 500};
+    SendMessageA(main_control(IDC_MAIN_STATUS), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    setWindowIcon(window);
+    appState.groupList = createGroupList(window);
+    ShowWindow(main_groupList(), SW_HIDE);
+    ShowWindow(window, SW_SHOWNORMAL);
+    ui_applyPanel();
+}
+
+INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        initDialog(window);
+        return TRUE;
+    case WM_COMMAND:
+        onCommand(window, reinterpret_cast<HWND>(lParam));
+        return TRUE;
+    case WM_APP_APPENDLOG:
+        appendLog(window, reinterpret_cast<const char*>(lParam));
+        return TRUE;
+    case WM_CLOSE:
+        // A job owns the phone: leaving now could leave it half written.
+        if (!appState.monitorPaused.load())
+            DestroyWindow(window);
+        return TRUE;
+    case WM_DESTROY:
+        main_releasePhone();
+        settings_write("LastPanel", std::to_string(appState.currentPanel).c_str());
+        PostQuitMessage(0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

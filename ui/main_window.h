@@ -1,0 +1,31 @@
+// The main window of the window program, its dialogs and what they share.
+#pragma once
+#include <windows.h>
+
+// Sent by a worker to the main window so that the window thread does a change that
+// takes more than one message in one step (lParam: the text).
+#define WM_APP_APPENDLOG (WM_APP + 1)
+
+// Entry of the window program: settings, main window, device monitor, message loop.
+int app_run(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showMode);
+
+// Creates template 101 modeless, sets it up and shows it laid out for currentPanel.
+void ui_createMainWindow();
+INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Lays out the panel of appState.currentPanel.
+void ui_applyPanel();
+// The browse button: the open or save dialog of the shown panel.
+void main_chooseFile(HWND window);
+// Releases the phone for good as the window goes; waits a bounded time for the link.
+void main_releasePhone();
+
+// Control handle of the main window by id (0..13), or the code-group list.
+HWND main_control(int id);
+HWND main_groupList();
+// True between ui_setJobRunning(true) and ui_setJobRunning(false).
+bool ui_jobRunning();
+
+INT_PTR CALLBACK opt_dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Fills the Options dialog's language list with the *.lng files of the installation folder.
+void opt_listLanguages(HWND dialog);
+INT_PTR CALLBACK about_dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,93 @@
+// The browse button's file dialogs, and letting go of the phone when the window goes.
+#include <windows.h>
+#include <commdlg.h>
+
+#include <chrono>
+#include <string>
+
+#include "link/monitor.h"
+#include "link/transport.h"
+#include "platform/platform.h"
+#include "ui/app_state.h"
+#include "ui/main_window.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+// The log pane after a flash file was chosen: a header, then slots 20, path, 21, slot 22.
+std::string logHeader(const char* path) {
+    std::string text(32, ' ');
+    text += "-------------------Debug log-------------------\r\n";
+    text += appState.texts.slots[20];
+    text += path;
+    text += appState.texts.slots[21];
+    text += "\r\n";
+    text += appState.texts.slots[22];
+    return text;
+}
+
+} // namespace
+
+void main_chooseFile(HWND window) {
+    bool backup = appState.currentPanel != 0;
+    char path[MAX_PATH] = "";
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.lpstrDefExt = "sbf";
+    dialog.nFilterIndex = 1;
+    BOOL confirmed;
+    if (backup) {
+        dialog.lpstrFilter = "SBF Flash files (*.sbf)\0*.sbf\0";
+        // The backup creates its target: a save dialog must accept a name not yet there.
+        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+        confirmed = GetSaveFileNameA(&dialog);
+    } else {
+        dialog.lpstrFilter = "SHX Flash files (*.shx)\0*.shx\0SBF Flash files (*.sbf)\0*.sbf\0";
+        dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+        confirmed = GetOpenFileNameA(&dialog);
+    }
+
+    if (confirmed) {
+        appState.selectedFile = path;
+        if (!backup) {
+            HWND log = main_control(IDC_MAIN_LOG);
+            std::string header = logHeader(path);
+            if (ui_jobRunning()) {
+                // A running update is still writing its log: keep it and add the new
+                // choice below it instead of wiping it.
+                SendMessageA(window, WM_APP_APPENDLOG, 0, reinterpret_cast<LPARAM>(header.c_str()));
+            } else {
+                SetWindowTextA(log, header.c_str());
+            }
+        }
+        SetWindowTextA(main_control(IDC_MAIN_FILE_FIELD), path);
+    }
+    // Confirmed or not, the work files of both jobs go to the installation folder.
+    dir_setCurrent(appState.installPath);
+    // A running job reads workDir; write it only when it really changes.
+    if (appState.workDir != appState.installPath)
+        appState.workDir = appState.installPath;
+}
+
+void main_releasePhone() {
+    monitor_stop();
+    // The monitor may hold the link while it waits for this thread to take a status text;
+    // keep answering sent messages while waiting, and give up after a bounded time: the
+    // process ends right after, and the system closes the device with it.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    bool locked = false;
+    while (!(locked = appState.linkMutex.try_lock_for(std::chrono::milliseconds(10)))) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (!locked)
+        return;
+    flash_closeHandle(true);
+    appState.phoneConnected.store(false);
+    appState.linkMutex.unlock();
+}

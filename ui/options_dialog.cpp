@@ -1,0 +1,151 @@
+// The Options dialog (template 102): language file and write speed, stored in the settings.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "ui/app_state.h"
+#include "ui/buttons/buttons.h"
+#include "ui/main_window.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+// File names and entry texts are handled up to this many characters.
+constexpr size_t EntryLimit = 127;
+// The values stored for the write-speed entries 0, 1 and 2 (texts: slots 49, 50, 51).
+const char* const SpeedValues[3] = {"8192", "4096", "1280"};
+const int SpeedNumbers[3] = {8192, 4096, 1280};
+
+const char* slot(int n) {
+    return appState.texts.slots[n];
+}
+
+std::string readSetting(const char* name) {
+    std::string value;
+    if (settings_read(name, &value) != 0)
+        return std::string();
+    return value.substr(0, 255);
+}
+
+// The text of the selected entry of a list, up to the entry limit; false when none is.
+bool selectedText(HWND dialog, int list, std::string* text) {
+    LRESULT index = SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR)
+        return false;
+    LRESULT length = SendDlgItemMessageA(dialog, list, CB_GETLBTEXTLEN, index, 0);
+    if (length == CB_ERR)
+        return false;
+    std::string buffer(static_cast<size_t>(length) + 1, '\0');
+    SendDlgItemMessageA(dialog, list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer.data()));
+    buffer.resize(std::strlen(buffer.c_str()));
+    *text = buffer.substr(0, EntryLimit);
+    return true;
+}
+
+void selectLanguage(HWND dialog) {
+    std::string language = readSetting("Language");
+    HWND list = GetDlgItem(dialog, IDC_OPT_LANGUAGE_LIST);
+    // The exact name first; otherwise the first entry that begins with the stored text,
+    // searched from the second entry round to the first, as the list's own search does.
+    LRESULT index = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(language.c_str()));
+    if (index == CB_ERR)
+        index = SendMessageA(list, CB_FINDSTRING, 0, reinterpret_cast<LPARAM>(language.c_str()));
+    if (index != CB_ERR)
+        SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void selectWriteSpeed(HWND dialog) {
+    std::string value;
+    if (settings_read("WriteSpeed", &value) != 0)
+        return; // nothing stored: keep the block size in use and select nothing
+    int number = std::atoi(value.substr(0, 255).c_str());
+    for (int entry = 0; entry < 3; ++entry)
+        if (number == SpeedNumbers[entry])
+            SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_SETCURSEL, entry, 0);
+    // Opening the dialog makes the stored write speed the one in use, even on cancel.
+    appState.writeSpeed = number;
+}
+
+void initDialog(HWND dialog) {
+    btn_enableThemes();
+    SetDlgItemTextA(dialog, IDC_OPT_LANGUAGE_LABEL, slot(47));
+    SetDlgItemTextA(dialog, IDC_OPT_SPEED_LABEL, slot(48));
+    btn_subclassDlgItem(dialog, IDC_OPT_CANCEL, slot(43));
+    btn_setIcons(GetDlgItem(dialog, IDC_OPT_CANCEL), IDI_CANCEL, 0, 24, 24);
+    btn_subclassDlgItem(dialog, IDC_OPT_APPLY, slot(44));
+    btn_setIcons(GetDlgItem(dialog, IDC_OPT_APPLY), IDI_APPLY, 0, 24, 24);
+    for (int s = 49; s <= 51; ++s) {
+        std::string text = std::string(slot(s)).substr(0, EntryLimit);
+        SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    opt_listLanguages(dialog);
+    selectLanguage(dialog);
+    selectWriteSpeed(dialog);
+}
+
+void apply(HWND dialog) {
+    std::string text;
+    // A list without a selection stores nothing for its value.
+    if (selectedText(dialog, IDC_OPT_LANGUAGE_LIST, &text))
+        settings_write("Language", text.c_str());
+    if (selectedText(dialog, IDC_OPT_SPEED_LIST, &text)) {
+        for (int entry = 0; entry < 3; ++entry) {
+            if (text == std::string(slot(49 + entry)).substr(0, EntryLimit)) {
+                settings_write("WriteSpeed", SpeedValues[entry]);
+                break;
+            }
+        }
+    }
+    MessageBoxA(dialog, slot(45), slot(46), MB_OK | MB_ICONINFORMATION);
+    EndDialog(dialog, IDOK);
+}
+
+} // namespace
+
+void opt_listLanguages(HWND dialog) {
+    std::vector<std::string> names;
+    if (dir_list(appState.installPath, ".lng", &names) != 0)
+        return;
+    for (const std::string& name : names) {
+        // A longer name could not be stored back whole; leave it out of the offer.
+        if (name.size() > EntryLimit)
+            continue;
+        SendDlgItemMessageA(dialog, IDC_OPT_LANGUAGE_LIST, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(name.c_str()));
+    }
+}
+
+INT_PTR CALLBACK opt_dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        initDialog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_OPT_APPLY:
+            apply(dialog);
+            return TRUE;
+        case IDC_OPT_CANCEL:
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        case IDCANCEL:
+            // Escape arrives as IDCANCEL, which is also the language list's id; only the
+            // key's command has no notification code.
+            if (HIWORD(wParam) == 0)
+                EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,128 @@
+// The window operations realized on the main window. Every operation but the bar position
+// is synchronous: it sends its message and the window thread makes the change before the
+// call returns. The window thread never waits on another thread, so these cannot lock up.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "ui/app_state.h"
+#include "ui/main_window.h"
+#include "ui/resource_ids.h"
+#include "ui/ui_ops.h"
+
+namespace {
+
+std::atomic<bool> jobRunning{false};
+
+} // namespace
+
+HWND main_control(int id) {
+    if (id < 0 || id >= 14)
+        return nullptr;
+    return static_cast<HWND>(appState.controls[id]);
+}
+
+HWND main_groupList() {
+    return static_cast<HWND>(appState.groupList);
+}
+
+bool ui_jobRunning() {
+    return jobRunning.load();
+}
+
+void ui_appendLog(const char* text) {
+    HWND window = static_cast<HWND>(appState.mainWindow);
+    if (window == nullptr || text == nullptr)
+        return;
+    // The window thread reads, extends and writes the pane in one step, so a file chosen
+    // meanwhile cannot slip between the read and the write.
+    SendMessageA(window, WM_APP_APPENDLOG, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void ui_setProgress(int percent) {
+    HWND bar = main_control(IDC_MAIN_PROGRESS);
+    HWND label = main_control(IDC_MAIN_PERCENT);
+    if (bar == nullptr)
+        return;
+    if (percent < 0)
+        percent = 0;
+    if (percent > 100)
+        percent = 100;
+    char text[16];
+    std::snprintf(text, sizeof text, "%i%%", percent);
+    if (percent == 0) {
+        // Positions posted earlier still wait in the queue; a sent 0 would overtake them
+        // and a late 100 would follow. Queue the 0 behind them as well.
+        PostMessageA(bar, PBM_SETPOS, 0, 0);
+        SendMessageA(bar, PBM_SETPOS, 0, 0);
+    } else {
+        PostMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    }
+    SetWindowTextA(label, text);
+}
+
+void ui_setGroupProgress(int row, const char* text) {
+    HWND list = main_groupList();
+    if (list == nullptr || row < 0 || row >= OfferedRowCount)
+        return;
+    LVITEMA item{};
+    item.iSubItem = 3;
+    item.pszText = const_cast<char*>(text != nullptr ? text : "");
+    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+bool ui_isGroupTicked(int row) {
+    HWND list = main_groupList();
+    if (list == nullptr || row < 0 || row >= OfferedRowCount)
+        return false;
+    LRESULT state =
+        SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+    return ((state & LVIS_STATEIMAGEMASK) >> 12) != 1;
+}
+
+void ui_setStatus(int part, const char* text) {
+    HWND bar = main_control(IDC_MAIN_STATUS);
+    if (bar == nullptr || part < 0 || part > 1)
+        return;
+    SendMessageA(bar, SB_SETTEXTA, static_cast<WPARAM>(part),
+                 reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
+}
+
+void ui_showMessage(const char* text, const char* caption, MessageKind kind) {
+    UINT icon = 0;
+    switch (kind) {
+    case MessageError:
+        icon = MB_ICONERROR;
+        break;
+    case MessageWarning:
+        icon = MB_ICONWARNING;
+        break;
+    case MessageInfo:
+        icon = MB_ICONINFORMATION;
+        break;
+    case MessagePlain:
+        break;
+    }
+    // Owned by the main window, which takes no input while the box is open; the box runs
+    // its own loop on the calling thread, so only that thread waits.
+    MessageBoxA(static_cast<HWND>(appState.mainWindow), text != nullptr ? text : "",
+                caption != nullptr ? caption : "", MB_OK | icon);
+}
+
+void ui_setJobRunning(bool running) {
+    jobRunning.store(running);
+    if (appState.mainWindow == nullptr)
+        return;
+    bool backup = appState.currentPanel != 0;
+    EnableWindow(main_control(IDC_MAIN_START), !running);
+    EnableWindow(main_control(IDC_MAIN_FILE_FIELD), !running);
+    if (running) {
+        EnableWindow(main_control(IDC_MAIN_BACK), FALSE);
+        EnableWindow(main_control(IDC_MAIN_FORWARD), FALSE);
+    } else {
+        EnableWindow(main_control(backup ? IDC_MAIN_BACK : IDC_MAIN_FORWARD), TRUE);
+    }
+}
