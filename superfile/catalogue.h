@@ -4,10 +4,10 @@
 #include <cstdint>
 
 struct CodeGroup {
-    int number;         // 0 for the RAM loader, 1..18 for CG1..CG18
-    uint32_t start;     // first address
-    uint32_t size;      // bytes; start 0 and size 0 mark an undefined group
-    const char* label;  // list label of an offered group, else nullptr
+    int number;        // 0 for the RAM loader, 1..18 for CG1..CG18
+    uint32_t start;    // first address
+    uint32_t size;     // bytes; start 0 and size 0 mark an undefined group
+    const char* label; // list label of an offered group, else nullptr
 };
 
 constexpr int CodeGroupCount = 19; // RAM loader and CG1..CG18
