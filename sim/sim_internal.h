@@ -1,0 +1,123 @@
+// Inside the simulated phone: its one state record and the operations on it.
+// Every sim_* operation here expects the state's mutex to be held by the caller.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim/sim.h"
+
+constexpr uint32_t SimLoaderBase = 0x08000000;
+constexpr uint32_t SimLoaderSize = 0x00019000;
+constexpr uint32_t SimFlashBase = 0x10040000;
+constexpr uint32_t SimFlashSize = 0x13F80000 - 0x10040000;
+constexpr size_t SimMaxFrame = 10240;
+
+// The memory image: both regions, stored complemented so that the zero pages of a new
+// (sparse) state file or of fresh anonymous memory read as erased flash (0xFF).
+struct SimMemory {
+    uint8_t* bytes = nullptr; // SimLoaderSize + SimFlashSize bytes after the header
+    uint8_t* view = nullptr;  // the whole mapping
+    size_t viewSize = 0;
+    bool fileBacked = false;
+    intptr_t file = -1;    // descriptor or HANDLE of the state file
+    intptr_t mapping = -1; // mapping HANDLE on Windows
+};
+
+struct SimFaultRule {
+    SimFault fault;
+    int n;
+    std::string name;
+    int value;
+    bool done;
+};
+
+struct SimTimedPlug {
+    double atMs;
+    bool plug;
+};
+
+struct SimState {
+    std::mutex mutex;
+    bool initialised = false;
+    std::chrono::steady_clock::time_point start;
+
+    // The bus.
+    bool plugged = true;
+    int generation = 1; // grows at every plug-in; handles of an older one are stale
+    bool secondPhone = false;
+    bool bussesFound = false;
+    bool leaveAfterAnswer = false;
+    std::vector<SimTimedPlug> timedPlugs;
+    int replugMs = -1;
+
+    // Settings of the scenario.
+    std::string versionText;
+    bool usbDelay = false;
+    bool sleepTimeouts = false;
+    SimAfterClose afterClose = SimAfterClose::Gone;
+    int afterCloseReplugMs = 0;
+    int claimFailures = 0; // < 0: always
+    std::vector<SimFaultRule> faults;
+
+    // The phone.
+    SimMode mode = SimMode::BootLoader;
+    bool addressSet = false;
+    uint32_t address = 0;
+    bool mapPending = false;
+    bool loaderWritten = false;
+    uint32_t loaderBase = 0;
+    std::vector<uint8_t> lastMap;
+    std::deque<std::vector<uint8_t>> answers;
+    int commandCount = 0;
+    std::map<std::string, int> nameCounts;
+    SimMemory memory;
+
+    // Handles handed out by usb_open and not yet closed.
+    std::set<void*> handles;
+
+    // Wire log.
+    std::vector<SimFrame> log;
+    size_t logBytes = 0;
+    FILE* logFile = nullptr;
+
+    // Delay model: the moment the bus is free again.
+    std::chrono::steady_clock::time_point busFree;
+};
+
+SimState& sim_state();
+// Initialises from the environment on the first call of a process.
+void sim_ensureInitialised(SimState& s);
+double sim_nowMs(const SimState& s);
+// Applies due timed plug events and a pending leave.
+void sim_tick(SimState& s);
+void sim_setPlugged(SimState& s, bool plugged);
+int sim_applyDirective(SimState& s, const std::string& line);
+void sim_resetLocked(SimState& s);
+
+// Memory (sim_memory_*.cpp for the mapping, sim_memory.cpp for addresses).
+int sim_memoryOpenAnonymous(SimMemory& m);
+int sim_memoryOpenFile(SimMemory& m, const std::string& path);
+void sim_memoryClose(SimMemory& m);
+// Offset of [address, address + length) in the memory, or -1 when it is not inside one
+// region; loaderOnly restricts it to the RAM loader's region.
+long sim_memoryOffset(uint32_t address, size_t length, bool loaderOnly);
+void sim_memoryRead(const SimMemory& m, long offset, uint8_t* out, size_t length);
+void sim_memoryWrite(SimMemory& m, long offset, const uint8_t* in, size_t length);
+
+// The phone's answer to one frame, as a whole frame.
+std::vector<uint8_t> sim_answerFrame(SimState& s, const uint8_t* frame, size_t length);
+// Name of a frame ("" when it has none); the argument is what follows RS.
+bool sim_parseFrame(const uint8_t* frame, size_t length, std::string* name,
+                    std::vector<uint8_t>* argument);
+std::vector<uint8_t> sim_buildFrame(const std::string& name, const uint8_t* data, size_t length);
+
+// Wire log.
+void sim_logFrame(SimState& s, SimDirection direction, const uint8_t* frame, size_t length);
+void sim_logEvent(SimState& s, const std::string& what);
