@@ -6,6 +6,7 @@
 
 #include "tests/buttons/button_fixture.h"
 #include "ui/buttons/buttons.h"
+#include "ui/resource_ids.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(ButtonPaint, ThemedLookDiffersFromClassic) {
 TEST_F(ButtonPaint, IconChoiceFollowsStateAndHotIcon) {
     SetWindowTextA(button, "");
     // Pencil normal, orange cross hot: the two are easy to tell apart.
-    ASSERT_EQ(btn_setIcons(button, 1004, 1010, 24, 24), 0);
+    ASSERT_EQ(btn_setIcons(button, IDI_UPDATE, IDI_CANCEL, 24, 24), 0);
     const RECT icon{35, 3, 59, 27}; // empty caption on a 100 x 30 button
     Canvas normal = test_createCanvas(100, 30, Marker);
     paintClassic(normal, 0);
@@ -157,7 +158,7 @@ TEST_F(ButtonPaint, IconChoiceFollowsStateAndHotIcon) {
     EXPECT_EQ(countDiffering(hot, selected, icon), 0);
 
     // Without a hot icon, hover paints the normal icon.
-    ASSERT_EQ(btn_setIcons(button, 1004, 0, 24, 24), 0);
+    ASSERT_EQ(btn_setIcons(button, IDI_UPDATE, 0, 24, 24), 0);
     record().hover = 1;
     Canvas plainHot = test_createCanvas(100, 30, Marker);
     paintClassic(plainHot, 0);

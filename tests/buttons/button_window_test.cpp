@@ -4,6 +4,7 @@
 
 #include "tests/buttons/button_fixture.h"
 #include "ui/buttons/buttons.h"
+#include "ui/resource_ids.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST_F(ButtonWindow, RefusesWhatIsNotAnOwnerDrawnButton) {
     EXPECT_EQ(btn_subclass(edit, "Edit"), 0);
     EXPECT_EQ(btn_find(edit), -1);
 
-    EXPECT_EQ(btn_setIcons(push, 1004, 0, 24, 24), -2);
-    EXPECT_EQ(btn_setIcons(nullptr, 1004, 0, 24, 24), -2);
+    EXPECT_EQ(btn_setIcons(push, IDI_UPDATE, 0, 24, 24), -2);
+    EXPECT_EQ(btn_setIcons(nullptr, IDI_UPDATE, 0, 24, 24), -2);
 }
 
 TEST_F(ButtonWindow, RegistersButtonAndParentOnce) {
@@ -195,7 +196,7 @@ TEST_F(ButtonWindow, SetIconsOwnsAndReplacesIcons) {
     ASSERT_EQ(btn_subclass(button, "Start"), 1);
     EXPECT_EQ(record(button).hasIcons, 0);
 
-    ASSERT_EQ(btn_setIcons(button, 1005, 1008, 32, 32), 0);
+    ASSERT_EQ(btn_setIcons(button, IDI_BACKUP, IDI_BACKUP_HOT, 32, 32), 0);
     ButtonRecord disk = record(button);
     EXPECT_EQ(disk.hasIcons, 1);
     EXPECT_EQ(disk.hasHotIcon, 1);
@@ -204,7 +205,7 @@ TEST_F(ButtonWindow, SetIconsOwnsAndReplacesIcons) {
     EXPECT_EQ(disk.imageWidth, 32);
 
     // Pencil without a hot icon: the old normal icon goes, the hot one stays stored.
-    ASSERT_EQ(btn_setIcons(button, 1004, 0, 32, 32), 0);
+    ASSERT_EQ(btn_setIcons(button, IDI_UPDATE, 0, 32, 32), 0);
     ButtonRecord pencil = record(button);
     EXPECT_EQ(pencil.hasHotIcon, 0);
     EXPECT_EQ(pencil.hotIcon, disk.hotIcon);
@@ -212,7 +213,7 @@ TEST_F(ButtonWindow, SetIconsOwnsAndReplacesIcons) {
     EXPECT_FALSE(iconAlive(disk.normalIcon));
 
     // Back to the disk: both replaced icons are destroyed.
-    ASSERT_EQ(btn_setIcons(button, 1005, 1008, 32, 32), 0);
+    ASSERT_EQ(btn_setIcons(button, IDI_BACKUP, IDI_BACKUP_HOT, 32, 32), 0);
     EXPECT_FALSE(iconAlive(pencil.normalIcon));
     EXPECT_FALSE(iconAlive(disk.hotIcon));
     EXPECT_TRUE(iconAlive(record(button).normalIcon));
@@ -224,10 +225,10 @@ TEST_F(ButtonWindow, SetIconsOwnsAndReplacesIcons) {
     DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     for (int i = 0; i < 200; i++) {
         HICON oldNormal = record(button).normalIcon;
-        btn_setIcons(button, i % 2 ? 1005 : 1004, i % 2 ? 1008 : 0, 32, 32);
+        btn_setIcons(button, i % 2 ? IDI_BACKUP : IDI_UPDATE, i % 2 ? IDI_BACKUP_HOT : 0, 32, 32);
         ASSERT_FALSE(iconAlive(oldNormal)) << "switch " << i;
     }
-    btn_setIcons(button, 1005, 1008, 32, 32);
+    btn_setIcons(button, IDI_BACKUP, IDI_BACKUP_HOT, 32, 32);
     test_pump();
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
@@ -242,7 +243,7 @@ TEST_F(ButtonWindow, SetIconsOwnsAndReplacesIcons) {
 TEST_F(ButtonWindow, SetIconsKeepsIconsThatDoNotLoad) {
     HWND button = ownerDrawn("Opt");
     ASSERT_EQ(btn_subclass(button, "Opt"), 1);
-    ASSERT_EQ(btn_setIcons(button, 1009, 0, 24, 24), 0);
+    ASSERT_EQ(btn_setIcons(button, IDI_OPTIONS, 0, 24, 24), 0);
     HICON spanner = record(button).normalIcon;
     ASSERT_NE(spanner, nullptr);
 
@@ -253,7 +254,7 @@ TEST_F(ButtonWindow, SetIconsKeepsIconsThatDoNotLoad) {
     EXPECT_TRUE(iconAlive(spanner));
 
     // No size given: laid out at 16 x 16.
-    EXPECT_EQ(btn_setIcons(button, 1009, 0, 0, 0), 0);
+    EXPECT_EQ(btn_setIcons(button, IDI_OPTIONS, 0, 0, 0), 0);
     EXPECT_EQ(record(button).imageWidth, 16);
     EXPECT_EQ(record(button).imageHeight, 16);
 }
