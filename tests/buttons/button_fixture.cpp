@@ -33,8 +33,8 @@ const char* parentClass() {
 } // namespace
 
 HWND test_createParent(int x, int y) {
-    HWND window = CreateWindowExA(0, parentClass(), "Buttons", WS_POPUP | WS_VISIBLE, x, y, 320,
-                                  200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, parentClass(), "Buttons", WS_POPUP, x, y, 320, 200, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     test_pump();
     return window;
 }

@@ -11,7 +11,8 @@ struct ParentLog {
 };
 extern ParentLog parentLog;
 
-// Creates a visible top-level window of the test class at the given screen position.
+// Creates a hidden top-level window of the test class at the given screen position;
+// hidden windows need no round trip to the display server.
 HWND test_createParent(int x, int y);
 // A child button of `parent` with the given style (BS_OWNERDRAW or BS_PUSHBUTTON...).
 HWND test_createButton(HWND parent, DWORD style, const char* text, int id, int x, int y, int w,

@@ -2,6 +2,8 @@
 // and the theme handle's life.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/buttons/button_fixture.h"
 #include "ui/buttons/buttons.h"
 #include "ui/resource_ids.h"
@@ -219,19 +221,20 @@ TEST_F(ButtonWindow, SetIconsOwnsAndReplacesIcons) {
     EXPECT_TRUE(iconAlive(record(button).normalIcon));
     EXPECT_TRUE(iconAlive(record(button).hotIcon));
 
-    // Many panel switches hold no more objects than one.
-    test_pump();
-    DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    // Many panel switches hold no more icons than one: of every icon the button was
+    // given, only its current pair is alive. (Wine reports no object counts, so the
+    // handles are counted here.)
+    std::set<HICON> given;
     for (int i = 0; i < 200; i++) {
-        HICON oldNormal = record(button).normalIcon;
         btn_setIcons(button, i % 2 ? IDI_BACKUP : IDI_UPDATE, i % 2 ? IDI_BACKUP_HOT : 0, 32, 32);
-        ASSERT_FALSE(iconAlive(oldNormal)) << "switch " << i;
+        given.insert(record(button).normalIcon);
+        given.insert(record(button).hotIcon);
     }
-    btn_setIcons(button, IDI_BACKUP, IDI_BACKUP_HOT, 32, 32);
-    test_pump();
-    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
-    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+    int alive = 0;
+    for (HICON icon : given)
+        alive += iconAlive(icon);
+    EXPECT_EQ(alive, 2);
+    EXPECT_GT(given.size(), 100u);
 
     // Destroying the button destroys both icons it holds.
     ButtonRecord last = record(button);
