@@ -42,8 +42,10 @@ struct Topology {
     struct usb_device hubs[2];
     struct usb_device phone;
     struct usb_device secondPhone;
+    bool linked = false;
     bool phoneListed = false;
     bool secondListed = false;
+    int listedGeneration = 0;
 };
 
 Topology& topology() {
@@ -53,6 +55,8 @@ Topology& topology() {
             snprintf(t->busses[i].dirname, sizeof t->busses[i].dirname, "%03d", i + 1);
             t->busses[i].location = unsigned(i + 1);
         }
+        t->busses[0].next = &t->busses[1];
+        t->busses[1].prev = &t->busses[0];
         auto describe = [](struct usb_device& d, usb_bus* bus, int devnum, uint16_t vendor,
                            uint16_t product) {
             snprintf(d.filename, sizeof d.filename, "%03d", devnum);
@@ -161,17 +165,14 @@ SIM_EXPORT int usb_find_busses(void) {
     SimState& s = sim_state();
     std::lock_guard lock(s.mutex);
     enter();
-    Topology& t = topology();
-    t.busses[0].prev = nullptr;
-    t.busses[0].next = &t.busses[1];
-    t.busses[1].prev = &t.busses[0];
-    t.busses[1].next = nullptr;
-#ifndef _WIN32
-    usb_busses = &t.busses[0];
-#endif
-    int changes = s.bussesFound ? 0 : 2;
+    if (s.bussesFound) {
+        return 0;
+    }
     s.bussesFound = true;
-    return changes;
+#ifndef _WIN32
+    usb_busses = &topology().busses[0];
+#endif
+    return 2;
 }
 
 SIM_EXPORT int usb_find_devices(void) {
@@ -187,11 +188,22 @@ SIM_EXPORT int usb_find_devices(void) {
     if (!s.bussesFound) {
         return 0;
     }
+    // The lists are rewritten only when something changed, so that scans racing each
+    // other over an unchanged bus read stable pointers.
     int changes = 0;
-    changes += t.phoneListed != s.plugged;
+    if (t.phoneListed != s.plugged) {
+        changes++;
+    } else if (s.plugged && t.listedGeneration != s.generation) {
+        changes += 2; // pulled out and plugged in again between two scans
+    }
     changes += t.secondListed != s.secondPhone;
+    if (changes == 0 && t.linked) {
+        return 0;
+    }
+    t.linked = true;
     t.phoneListed = s.plugged;
     t.secondListed = s.secondPhone;
+    t.listedGeneration = s.generation;
     t.phone.devnum = uint8_t(2 + s.generation % 100);
     snprintf(t.phone.filename, sizeof t.phone.filename, "%03d", t.phone.devnum);
     linkDevices(t.busses[0], t.hubs[0], s.plugged ? &t.phone : nullptr);

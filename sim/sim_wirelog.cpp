@@ -29,6 +29,9 @@ void writeArgument(FILE* f, const std::vector<uint8_t>& arg) {
         }
     }
     size_t shown = arg.size() < LogShownBytes ? arg.size() : LogShownBytes;
+    if (arg.empty()) {
+        return;
+    }
     if (text) {
         fprintf(f, " \"%.*s\"", int(shown), reinterpret_cast<const char*>(arg.data()));
     } else {

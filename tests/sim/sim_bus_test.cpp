@@ -1,4 +1,5 @@
 // The phone on the bus: plugging, scripted faults, closing commands, timing, the wire log.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -186,8 +187,7 @@ TEST(SimTiming, FullSpeedCostOfTransfersAndExchanges) {
 }
 
 TEST(SimWireLog, RecordsEveryFrameBothWaysAndTheEvents) {
-    auto path = std::filesystem::temp_directory_path() / "vantrel-sim-wire.log";
-    std::filesystem::remove(path);
+    auto path = tempPath("vantrel-sim-wire");
     sim_reset();
     ASSERT_EQ(sim_setWireLogFile(path.string()), 0);
     usb_dev_handle* h = openPhone();
@@ -210,10 +210,12 @@ TEST(SimWireLog, RecordsEveryFrameBothWaysAndTheEvents) {
     usb_close(h);
     sim_setWireLogFile("");
 
-    std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
+    {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
     }
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_NE(lines[0].find(">> ADDR 17 \"0800000088\""), std::string::npos) << lines[0];
@@ -221,6 +223,27 @@ TEST(SimWireLog, RecordsEveryFrameBothWaysAndTheEvents) {
     EXPECT_NE(lines[3].find("<< BIN 5"), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("-- unplugged"), std::string::npos) << lines[4];
     std::filesystem::remove(path);
+}
+
+TEST(SimBus, ScansFromAnotherThreadLeaveExchangesIntact) {
+    sim_reset();
+    usb_dev_handle* h = openPhone();
+    ASSERT_NE(h, nullptr);
+    std::atomic<int> found{0};
+    std::thread scanner([&] {
+        for (int i = 0; i < 300; i++) {
+            found += findPhone() != nullptr;
+        }
+    });
+    int answered = 0;
+    for (int i = 0; i < 300; i++) {
+        answered += answerName(roundTrip(h, frame("RQSW"))) == "RQSW";
+    }
+    scanner.join();
+    EXPECT_EQ(answered, 300);
+    EXPECT_EQ(found, 300);
+    EXPECT_EQ(sim_commandCount("RQSW"), 300);
+    usb_close(h);
 }
 
 } // namespace

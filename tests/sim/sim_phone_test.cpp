@@ -147,10 +147,7 @@ TEST_F(SimPhone, QueriesAnswerUnderTheirOwnName) {
 }
 
 TEST_F(SimPhone, StateFileKeepsMemoryAcrossResetAndReopen) {
-    auto path =
-        std::filesystem::temp_directory_path() /
-        ("vantrel-sim-state-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::remove(path);
+    auto path = tempPath("vantrel-sim-state");
     ASSERT_EQ(sim_useStateFile(path.string()), 0);
     EXPECT_EQ(sim_memory(0x13F7FFF0, 16), Bytes(16, 0xFF)); // new state is erased
     startLoader(h);

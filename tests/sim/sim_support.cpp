@@ -1,5 +1,6 @@
 #include "tests/sim/sim_support.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -114,4 +115,9 @@ void startLoader(usb_dev_handle* h) {
     ASSERT_EQ(answerName(roundTrip(h, frame("BIN", dataBlock(Bytes(64, 0x5A))))), "BIN");
     ASSERT_EQ(answerName(roundTrip(h, frame("RQRC", text("08000000,08018FFF")))), "RQRC");
     ASSERT_EQ(answerName(roundTrip(h, frame("JUMP", addressArgument(0x08000010)))), "JUMP");
+}
+
+std::filesystem::path tempPath(const std::string& stem) {
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(stamp));
 }

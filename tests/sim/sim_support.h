@@ -1,6 +1,7 @@
 // Speaking to the simulated phone through the libusb-0.1 API, as the program does.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,5 @@ std::string answerName(const Bytes& answer);
 Bytes answerData(const Bytes& answer);
 // Uploads a small loader at 0x08000000 and jumps into it.
 void startLoader(usb_dev_handle* h);
+// A path in the temporary folder that no other run uses.
+std::filesystem::path tempPath(const std::string& stem);
