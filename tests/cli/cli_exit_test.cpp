@@ -1,0 +1,68 @@
+// Exit status of the command-line program: 0 done, 1 failed, 2 usage error.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/superfile/temp_dir.h"
+
+namespace {
+int runVantrel(const TempDir& dir, const std::string& args) {
+    // A settings file of its own, so the user's settings play no part.
+    std::string command = "cd '" + dir.str() + "' && VANTREL_SETTINGS='" + dir.file("settings") +
+                          "' '" VANTREL_PROGRAM "' --install-dir '" + dir.str() + "' " + args +
+                          " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST(CliExit, StatusTellsUsageErrorsFromFailures) {
+    struct Case {
+        const char* args;
+        int status;
+    } cases[] = {
+        {"--help", 0},
+        {"--version", 0},
+        {"", 2},
+        {"flash", 2},
+        {"--bogus info x.sbf", 2},
+        {"split", 2},
+        {"split a.sbf b.sbf", 2},
+        {"info", 2},
+        {"build", 2},
+        {"build out.sbf --groups 3", 2},
+        {"build out.sbf --groups 1,,2", 2},
+        {"info x.sbf --groups 1", 2},
+        {"--block-size 1000 split x.sbf", 2},
+        {"--wait soon split x.sbf", 2},
+        {"--work-dir", 2},
+        {"split absent.sbf", 1},
+        {"split absent.shx", 1},
+        {"split not-a-superfile.sbf", 1},
+        {"info not-a-superfile.sbf", 1},
+        {"build out.sbf", 1}, // no Default.ldr in the installation folder
+        {"build out.sbf --groups ''", 1},
+    };
+    TempDir dir;
+    writeText(dir.file("not-a-superfile.sbf"), "plain text");
+    for (const Case& c : cases)
+        EXPECT_EQ(runVantrel(dir, c.args), c.status) << c.args;
+}
+
+TEST(CliExit, BuildInfoAndSplitSucceedOnAFixture) {
+    TempDir dir;
+    ASSERT_EQ(fixture_writeLoader(dir.str()), 0);
+    CodeGroupSelection selection{};
+    selection_set(&selection, 8);
+    selection_set(&selection, 18);
+    ASSERT_EQ(fixture_writeImages(dir.str(), 64, selection), 0);
+    EXPECT_EQ(runVantrel(dir, "build out.sbf --groups 8,18"), 0);
+    EXPECT_EQ(runVantrel(dir, "info out.sbf"), 0);
+    EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 1); // folder missing
+    std::filesystem::create_directory(dir.file("split-here"));
+    EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 0);
+    EXPECT_EQ(readText(dir.file("split-here/CodeGroups.dat")),
+              "08000000\r\n13f40000\r\n11dbf800\r\n");
+}
