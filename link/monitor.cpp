@@ -45,10 +45,12 @@ void showError(int slot) {
     ui_showMessage(appState.texts.slots[slot], appState.texts.slots[23], MessageError);
 }
 
-// Sleeps for the pause, waking early when the process asks the monitor to stop.
+// Sleeps for the pause, waking early when the process asks the monitor to stop or a job
+// takes the phone (so that the monitor polls again as soon as the job gives it back).
 void pauseFor(std::chrono::milliseconds pause) {
     std::unique_lock<std::mutex> lock(appState.pauseMutex);
-    appState.pauseChanged.wait_for(lock, pause, [] { return appState.monitorStop.load(); });
+    appState.pauseChanged.wait_for(
+        lock, pause, [] { return appState.monitorStop.load() || appState.monitorPaused.load(); });
 }
 
 // Blocks without polling while a job owns the phone.
@@ -224,8 +226,14 @@ bool link_waitForPhone() {
 }
 
 int link_closeAtExit(int waitMs) {
-    if (!appState.linkMutex.try_lock_for(std::chrono::milliseconds(waitMs)))
-        return -1;
+    // try_lock in short steps rather than try_lock_for: thread checkers do not follow
+    // the timed lock of every C library.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!appState.linkMutex.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(10ms);
+    }
     flash_closeHandle(true);
     appState.linkMutex.unlock();
     return 0;

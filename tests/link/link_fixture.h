@@ -1,0 +1,124 @@
+// A connected simulated phone, recorded window operations, and temporary folders.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "link/transfer.h"
+#include "link/transport.h"
+#include "sim/sim.h"
+#include "tests/support/ui_recorder.h"
+#include "ui/app_state.h"
+
+inline void link_setTexts() {
+    static const std::pair<int, const char*> texts[] = {
+        {11, "No phone"},
+        {12, "Phone attached"},
+        {14, "Loader started"},
+        {23, "Error"},
+        {26, "Send failed"},
+        {27, "Cannot open"},
+        {28, "Query failed"},
+        {29, "Erase address failed"},
+        {30, "Map failed"},
+        {31, "RQRC failed"},
+        {32, "JUMP failed"},
+        {34, "Unknown version"},
+        {SlotUsbMissing, "USB missing"},
+        {SlotPhoneNotOpened, "Phone not opened"},
+        {SlotImageNotCreated, "Cannot create"},
+        {SlotBadBlockSize, "Bad block size"},
+        {SlotNoAnswer, "No answer"},
+    };
+    for (const auto& [slot, text] : texts)
+        std::snprintf(appState.texts.slots[slot], TextSlotSize, "%s", text);
+}
+
+inline std::vector<uint8_t> link_readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void link_writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes 0, 1, 2, ... wrapping at 251, so a block out of place shows.
+inline std::vector<uint8_t> link_pattern(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i % 251);
+    return bytes;
+}
+
+// Commands the program sent, in order.
+inline std::vector<SimFrame> link_sent(const std::string& name = "") {
+    std::vector<SimFrame> frames;
+    for (const SimFrame& frame : sim_wireLog())
+        if (frame.direction == SimDirection::Out && (name.empty() || frame.name == name))
+            frames.push_back(frame);
+    return frames;
+}
+
+inline std::string link_text(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class LinkTest : public ::testing::Test {
+  protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        sim_reset();
+        recorder_reset();
+        link_setTexts();
+        dir = std::filesystem::temp_directory_path() /
+              ("vantrel-link-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "install");
+        std::filesystem::create_directories(dir / "work");
+        appState.installPath = (dir / "install").string();
+        appState.workDir = (dir / "work").string();
+        appState.writeSpeed = 8192;
+        appState.monitorPaused = false;
+        appState.monitorStop = false;
+        loaderStarted = false;
+        flash_init();
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        ASSERT_TRUE(flash_connect());
+        appState.phoneConnected = true;
+        sim_clearWireLog();
+    }
+
+    void TearDown() override {
+        {
+            std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+            flash_closeHandle(true);
+        }
+        std::filesystem::remove_all(dir);
+    }
+
+    // A RAM loader image of the given size in the installation folder.
+    std::string putLoader(size_t size = 4096) {
+        auto path = dir / "install" / "Default.ldr";
+        link_writeFile(path, link_pattern(size));
+        return path.string();
+    }
+
+    std::vector<std::string> messageTexts() {
+        std::vector<std::string> texts;
+        for (const RecordedMessage& message : recorder_snapshot().messages)
+            texts.push_back(message.text);
+        return texts;
+    }
+};

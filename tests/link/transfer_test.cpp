@@ -1,0 +1,249 @@
+// Block-wise image writing, progress, and the failure paths of the transfers.
+#include "tests/link/link_fixture.h"
+
+#include "link/commands.h"
+
+namespace {
+
+using TransferTest = LinkTest;
+
+constexpr uint32_t LoaderAddress = 0x08000000;
+
+TEST_F(TransferTest, BlockCountsAndAddressesPerBlockSize) {
+    for (int block : {8192, 4096, 1280}) {
+        struct Case {
+            size_t size;
+            std::vector<size_t> blocks;
+        };
+        const size_t b = static_cast<size_t>(block);
+        for (const Case& c :
+             {Case{0, {}}, Case{2 * b, {b, b}}, Case{b + 1, {b, 1}}, Case{b - 1, {b - 1}}}) {
+            SCOPED_TRACE(testing::Message() << "block " << block << ", image " << c.size);
+            sim_eraseMemory();
+            sim_clearWireLog();
+            recorder_reset();
+            appState.writeSpeed = block;
+            auto path = dir / "work" / "08000000.smg";
+            std::vector<uint8_t> image = link_pattern(c.size);
+            link_writeFile(path, image);
+
+            std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+            ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress), 0);
+            std::vector<SimFrame> addrs = link_sent("ADDR");
+            std::vector<SimFrame> bins = link_sent("BIN");
+            ASSERT_EQ(addrs.size(), c.blocks.size());
+            ASSERT_EQ(bins.size(), c.blocks.size());
+            uint32_t address = LoaderAddress;
+            for (size_t i = 0; i < c.blocks.size(); ++i) {
+                char argument[11];
+                flash_addressArgument(address, argument);
+                EXPECT_EQ(link_text(addrs[i].argument), argument);
+                EXPECT_EQ(bins[i].argument.size(), c.blocks[i] + 3);
+                address += static_cast<uint32_t>(c.blocks[i]);
+            }
+            EXPECT_EQ(sim_memory(LoaderAddress, c.size), image);
+            EXPECT_TRUE(recorder_snapshot().messages.empty());
+        }
+    }
+}
+
+TEST_F(TransferTest, LargestBlockFillsOneFrame) {
+    appState.writeSpeed = MaxBlockData;
+    auto path = dir / "work" / "08000000.smg";
+    link_writeFile(path, link_pattern(MaxBlockData));
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress), 0);
+    std::vector<SimFrame> bins = link_sent("BIN");
+    ASSERT_EQ(bins.size(), 1u);
+    EXPECT_EQ(bins[0].length, static_cast<size_t>(FlashFrameSize));
+    EXPECT_EQ(sim_memory(LoaderAddress, MaxBlockData), link_pattern(MaxBlockData));
+}
+
+TEST_F(TransferTest, ProgressMovesInStepsOfTwoOrMore) {
+    appState.writeSpeed = 1280;
+    auto path = dir / "work" / "08000000.smg";
+    link_writeFile(path, link_pattern(1280 * 60 + 7));
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress), 0);
+
+    std::vector<int> progress = recorder_snapshot().progress;
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.front(), 0);
+    for (size_t i = 1; i < progress.size(); ++i)
+        EXPECT_GE(progress[i] - progress[i - 1], 2) << "step " << i;
+    EXPECT_GE(progress.back(), 98);
+    EXPECT_LE(progress.size(), 52u);
+}
+
+TEST_F(TransferTest, ReadOutBeyondInt32PercentArithmeticRisesToTheEnd) {
+    putLoader();
+    // 21474836 * 100 overflows 32 bits; 21 MB in 1024-byte steps.
+    const uint32_t start = 0x10040000;
+    const uint32_t length = 21474836 + 1024;
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    ASSERT_EQ(flash_readRange(start, start + length, 0), 0);
+    UiRecording seen = recorder_snapshot();
+    ASSERT_FALSE(seen.groupProgress.empty());
+    int last = 0;
+    for (const auto& [row, text] : seen.groupProgress) {
+        int percent = std::atoi(text.c_str());
+        EXPECT_GT(percent, last) << text;
+        last = percent;
+    }
+    EXPECT_EQ(last, 100);
+}
+
+TEST_F(TransferTest, BadBlockSizeStopsWithMessageAndNothingSent) {
+    auto path = dir / "work" / "08000000.smg";
+    link_writeFile(path, link_pattern(100));
+    for (int block : {0, -5, MaxBlockData + 1}) {
+        recorder_reset();
+        appState.writeSpeed = block;
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        EXPECT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress), -1);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"Bad block size"}) << block;
+    }
+    EXPECT_TRUE(link_sent().empty());
+}
+
+TEST_F(TransferTest, MissingImageFileNamesThePath) {
+    auto path = (dir / "work" / "absent.smg").string();
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    EXPECT_EQ(flash_writeImage(path.c_str(), LoaderAddress), -1);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot open " + path + "\n"});
+    EXPECT_TRUE(link_sent().empty());
+}
+
+TEST_F(TransferTest, ReadOutImageThatCannotBeCreated) {
+    putLoader();
+    appState.workDir = (dir / "no-such-folder").string();
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7), -1);
+    std::string path = (dir / "no-such-folder" / "11DBF800.smg").string();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot create " + path + "\n"});
+    EXPECT_TRUE(link_sent("READ").empty());
+}
+
+TEST_F(TransferTest, ShortReadAnswerFailsAndKeepsItsBytesOut) {
+    putLoader();
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    // Answer data: 2 leading bytes and 1024 memory bytes; 1025 of them is one short.
+    sim_failNthCommand(SimFault::ShortAnswer, 2, "READ", 1025);
+    EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7), -1);
+    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(appState.workDir) / "11DBF800.smg"),
+              1024u);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"No answer"});
+}
+
+// Which message a missing answer or a failed write raises, and that the job stops there.
+TEST_F(TransferTest, FailuresOfLoaderStartShowOneFittingMessage) {
+    struct Case {
+        SimFault fault;
+        int n;
+        const char* name;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {SimFault::Silent, 1, "ADDR", {"No answer"}},
+        {SimFault::Silent, 1, "BIN", {"No answer"}},
+        {SimFault::Silent, 1, "RQRC", {"RQRC failed"}},
+        {SimFault::Silent, 1, "JUMP", {"JUMP failed"}},
+        {SimFault::FailWrite, 1, "BIN", {"Send failed"}},
+        {SimFault::FailWrite, 1, "RQRC", {"Send failed", "RQRC failed"}},
+        {SimFault::FailWrite, 1, "JUMP", {"Send failed", "JUMP failed"}},
+    };
+    std::string loader = putLoader(3000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " fault " << static_cast<int>(c.fault));
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        flash_closeHandle(true);
+        sim_reset();
+        ASSERT_TRUE(flash_connect());
+        recorder_reset();
+        sim_failNthCommand(c.fault, c.n, c.name);
+        EXPECT_EQ(flash_startLoader(loader.c_str(), LoaderAddress), -1);
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_TRUE(recorder_snapshot().log.empty());
+    }
+}
+
+TEST_F(TransferTest, FailuresOfReadOutStopWithAMessage) {
+    struct Case {
+        SimFault fault;
+        const char* name;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {SimFault::Silent, "READ", {"No answer"}},
+        {SimFault::FailWrite, "READ", {"Send failed"}},
+        {SimFault::FailWrite, "RQSN", {"Send failed", "Query failed"}},
+    };
+    std::string loader = putLoader();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        flash_closeHandle(true);
+        sim_reset();
+        ASSERT_TRUE(flash_connect());
+        recorder_reset();
+        sim_failNthCommand(c.fault, 1, c.name);
+        EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7), -1);
+        EXPECT_EQ(messageTexts(), c.messages);
+        // A read-out that failed before the loader was fully started uploads it again.
+        EXPECT_EQ(loaderStarted.load(), std::string(c.name) == "READ");
+    }
+}
+
+TEST_F(TransferTest, EraseStepWriteFailuresNameTheStep) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"RQVN", {"Send failed", "Query failed"}},
+        {"ERASE", {"Send failed", "ERASE"}},
+        {"ADDR", {"Send failed", "Erase address failed"}},
+        {"BIN", {"Send failed", "Map failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        flash_closeHandle(true);
+        sim_reset();
+        ASSERT_TRUE(flash_connect());
+        recorder_reset();
+        sim_failNthCommand(SimFault::FailWrite, 1, c.name);
+        EXPECT_EQ(flash_eraseAndWriteMap("0x10040000"), -1);
+        EXPECT_EQ(messageTexts(), c.messages);
+    }
+    // Silent answers are not judged: the step goes on.
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    flash_closeHandle(true);
+    sim_reset();
+    ASSERT_TRUE(flash_connect());
+    recorder_reset();
+    sim_failNthCommand(SimFault::Silent, 1, "ERASE");
+    EXPECT_EQ(flash_eraseAndWriteMap("0x10040000"), 0);
+    EXPECT_TRUE(messageTexts().empty());
+}
+
+TEST_F(TransferTest, SendingWithoutHandleFailsWithMessage) {
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    flash_closeHandle(true);
+    EXPECT_EQ(flash_sendCommand("RQVN", nullptr, 0, TimeoutQuery), -1);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Send failed"});
+    uint8_t answer[8] = {'k', 'e', 'p', 't'};
+    EXPECT_EQ(flash_readAnswer(answer, sizeof answer, TimeoutQuery), -1);
+    EXPECT_EQ(answer[0], 'k');
+}
+
+TEST_F(TransferTest, TimedOutReadLeavesDestination) {
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    sim_failNthCommand(SimFault::Silent, 1, "RQVN");
+    ASSERT_GE(flash_sendCommand("RQVN", nullptr, 0, TimeoutQuery), 0);
+    uint8_t answer[8] = {'k', 'e', 'p', 't'};
+    EXPECT_EQ(flash_readAnswer(answer, sizeof answer, TimeoutQuery), -1);
+    EXPECT_EQ(answer[0], 'k');
+}
+
+} // namespace
