@@ -8,11 +8,15 @@ namespace {
 
 // The bytes a frame of this name and argument has on the wire.
 std::vector<uint8_t> frameBytes(const SimFrame& frame) {
-    std::vector<uint8_t> bytes{0x02};
-    bytes.insert(bytes.end(), frame.name.begin(), frame.name.end());
+    std::vector<uint8_t> bytes;
+    bytes.reserve(frame.length);
+    bytes.push_back(0x02);
+    for (char c : frame.name)
+        bytes.push_back(static_cast<uint8_t>(c));
     if (!frame.argument.empty()) {
         bytes.push_back(0x1E);
-        bytes.insert(bytes.end(), frame.argument.begin(), frame.argument.end());
+        for (uint8_t b : frame.argument)
+            bytes.push_back(b);
     }
     bytes.push_back(0x03);
     return bytes;
