@@ -1,0 +1,163 @@
+// Paths, files, folders and threads of the platform helpers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+
+#include "platform/platform.h"
+#include "temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+std::string sep(const std::string& text) {
+    std::string converted = text;
+    std::replace(converted.begin(), converted.end(), '|', path_separator());
+    return converted;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Path, JoinsWithOneSeparator) {
+    struct Case {
+        const char* dir;
+        const char* name;
+        const char* joined; // '|' stands for this platform's separator
+    } cases[] = {
+        {"", "a.lng", "a.lng"},
+        {"install", "a.lng", "install|a.lng"},
+        {"install|", "a.lng", "install|a.lng"},
+        {"install/", "a.lng", "install/a.lng"},
+        {"C:|Program Files|Vantrel", "Default.ldr", "C:|Program Files|Vantrel|Default.ldr"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(path_join(sep(c.dir), c.name), sep(c.joined)) << c.dir;
+}
+
+TEST(Path, ImageNamesUseUpperCaseHex) {
+    EXPECT_EQ(path_imageName(0x10000000), "10000000.smg");
+    EXPECT_EQ(path_imageName(0xabcdef01), "ABCDEF01.smg");
+    EXPECT_EQ(path_imageName(0x00000000), "00000000.smg");
+    EXPECT_EQ(path_imageName(0xffffffff), "FFFFFFFF.smg");
+}
+
+TEST(Path, ProgramDirHoldsTheRunningProgram) {
+#ifdef _WIN32
+    const char* self = "test_platform.exe";
+#else
+    const char* self = "test_platform";
+#endif
+    std::string dir = path_programDir();
+    EXPECT_TRUE(file_isRegular(path_join(dir, self).c_str())) << dir;
+}
+
+TEST(File, ExistsCoversFoldersButIsRegularDoesNot) {
+    TempDir dir;
+    std::string file = dir.write("Default.ldr", "x");
+    std::string missing = path_join(dir.str(), "missing.ldr");
+    struct Case {
+        std::string path;
+        bool exists;
+        bool regular;
+    } cases[] = {
+        {dir.str(), true, false},
+        {file, true, true},
+        {missing, false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_exists(c.path.c_str()), c.exists) << c.path;
+        EXPECT_EQ(file_isRegular(c.path.c_str()), c.regular) << c.path;
+    }
+    EXPECT_FALSE(file_exists(nullptr));
+    EXPECT_FALSE(file_isRegular(nullptr));
+}
+
+TEST(File, ReplaceOverwritesAnExistingFile) {
+    TempDir dir;
+    std::string from = dir.write("settings.tmp", "new");
+    std::string to = dir.write("settings", "old");
+    ASSERT_EQ(file_replace(from.c_str(), to.c_str()), 0);
+    EXPECT_EQ(readFile(to), "new");
+    EXPECT_FALSE(file_exists(from.c_str()));
+
+    EXPECT_EQ(file_replace(from.c_str(), to.c_str()), -1); // the source is gone now
+    EXPECT_EQ(readFile(to), "new");
+}
+
+TEST(Dir, ListsOnlyFilesWithTheSuffix) {
+    TempDir dir;
+    dir.write("LangIt.lng", "a");
+    dir.write("LangEn.LNG", "b");
+    dir.write("readme.txt", "c");
+    dir.write("LangDe.lngx", "d");
+    std::filesystem::create_directory(dir.path / "Old.lng");
+
+    std::vector<std::string> names;
+    ASSERT_EQ(dir_list(dir.str(), ".lng", &names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LangEn.LNG", "LangIt.lng"}));
+}
+
+TEST(Dir, ListOfAnEmptyFolderIsEmptyAndAMissingOneFails) {
+    TempDir dir;
+    std::vector<std::string> names;
+    EXPECT_EQ(dir_list(dir.str(), ".lng", &names), 0);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(dir_list(path_join(dir.str(), "missing"), ".lng", &names), -1);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(Dir, SetsAndReportsTheCurrentFolder) {
+    TempDir dir;
+    std::string before = dir_current();
+    ASSERT_EQ(dir_setCurrent(dir.str()), 0);
+    std::string now = dir_current();
+    EXPECT_TRUE(std::filesystem::equivalent(now, dir.path)) << now;
+    // Relative names now reach the new folder.
+    dir.write("CodeGroups.dat", "1");
+    EXPECT_TRUE(file_isRegular("CodeGroups.dat"));
+    EXPECT_EQ(dir_setCurrent(path_join(dir.str(), "missing")), -1);
+    EXPECT_EQ(dir_current(), now);
+    ASSERT_EQ(dir_setCurrent(before), 0);
+}
+
+#ifdef _WIN32
+int priorityOnThread(bool aboveNormal) {
+    std::promise<int> seen;
+    std::future<int> result = seen.get_future();
+    EXPECT_EQ(thread_start([&seen] { seen.set_value(GetThreadPriority(GetCurrentThread())); },
+                           aboveNormal),
+              0);
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        return -1000;
+    return result.get();
+}
+
+TEST(Thread, RunsAtTheAskedPriority) {
+    EXPECT_EQ(priorityOnThread(true), THREAD_PRIORITY_ABOVE_NORMAL);
+    EXPECT_EQ(priorityOnThread(false), THREAD_PRIORITY_NORMAL);
+}
+#endif
+
+TEST(Thread, RunsTheFunctionOnAnotherThread) {
+    for (bool aboveNormal : {false, true}) {
+        std::promise<std::thread::id> ran;
+        std::future<std::thread::id> result = ran.get_future();
+        ASSERT_EQ(thread_start([&ran] { ran.set_value(std::this_thread::get_id()); }, aboveNormal),
+                  0);
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_NE(result.get(), std::this_thread::get_id());
+    }
+}
+
+} // namespace
