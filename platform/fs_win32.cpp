@@ -59,7 +59,7 @@ int dir_list(const std::string& dir, const char* suffix, std::vector<std::string
     WIN32_FIND_DATAA found;
     std::string pattern = path_join(dir.empty() ? "." : dir, std::string("*") + suffix);
     std::unique_ptr<void, BOOL (*)(HANDLE)> search(FindFirstFileA(pattern.c_str(), &found),
-                                                  FindClose);
+                                                   FindClose);
     if (search.get() == INVALID_HANDLE_VALUE) {
         search.release();
         // No match in a readable folder is an empty list, not a failure.

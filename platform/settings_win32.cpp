@@ -48,8 +48,8 @@ int settings_write(const char* name, const char* value) {
         return -1;
     Key key(raw);
     DWORD size = static_cast<DWORD>(std::strlen(value) + 1);
-    return RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                          size) == ERROR_SUCCESS
+    return RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), size) ==
+                   ERROR_SUCCESS
                ? 0
                : -1;
 }

@@ -15,8 +15,8 @@ static unsigned __stdcall threadEntry(void* argument) {
 int thread_start(std::function<void()> fn, bool aboveNormal) {
     auto owned = std::make_unique<std::function<void()>>(std::move(fn));
     // Created suspended so that the priority is in place before the first instruction runs.
-    uintptr_t handle = _beginthreadex(nullptr, 0, threadEntry, owned.get(), CREATE_SUSPENDED,
-                                      nullptr);
+    uintptr_t handle =
+        _beginthreadex(nullptr, 0, threadEntry, owned.get(), CREATE_SUSPENDED, nullptr);
     if (handle == 0)
         return -1;
     owned.release();

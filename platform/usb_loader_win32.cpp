@@ -37,9 +37,8 @@ template <typename Pointer> bool resolve(HMODULE library, const char* name, Poin
 // Only the program's own folder and the system folder are searched, never the current
 // directory: that is the work folder, and a DLL dropped there must not be run.
 HMODULE loadLibrary() {
-    HMODULE library =
-        LoadLibraryExA("libusb0.dll", nullptr,
-                       LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE library = LoadLibraryExA(
+        "libusb0.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library != nullptr || GetLastError() != ERROR_INVALID_PARAMETER)
         return library;
     // Systems without the search flags: name each folder in full.

@@ -156,7 +156,7 @@ TEST(Thread, RunsTheFunctionOnAnotherThread) {
         ASSERT_EQ(thread_start([&ran] { ran.set_value(std::this_thread::get_id()); }, aboveNormal),
                   0);
         ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        EXPECT_NE(result.get(), std::this_thread::get_id());
+        EXPECT_TRUE(result.get() != std::this_thread::get_id());
     }
 }
 

@@ -197,8 +197,8 @@ TEST_F(LoadSettings, StoredValuesAreUsed) {
     } cases[] = {
         {"LangEn.lng", "4096", 4096, "Update"},
         {"LangEn.lng", " 1280 blocks", 1280, "Update"},
-        {"LangEn.lng", "fast", 0, "Update"},       // no leading digits
-        {"", "8192", 8192, "Start folder"},         // names the folder itself
+        {"LangEn.lng", "fast", 0, "Update"},           // no leading digits
+        {"", "8192", 8192, "Start folder"},            // names the folder itself
         {"Missing.lng", "8192", 8192, "Start folder"}, // no such file
     };
     ASSERT_EQ(settings_write("InstallPath", install.str().c_str()), 0);
