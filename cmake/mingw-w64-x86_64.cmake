@@ -9,8 +9,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Every program the build runs (ctest, custom commands) goes to Wine with the build's own
-# prefix, so a run never touches the user's ~/.wine; no Mono or Gecko prompts, no debug noise.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
-    wine)
+# Programs the build runs (ctest, custom commands) go to Wine; see wine-emulator.sh.
+set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wine-emulator.sh
+    ${CMAKE_BINARY_DIR}/wineprefix)

@@ -1,49 +1,63 @@
 #!/usr/bin/env bash
-# Windows build: cross-compiles the core and its tests with MinGW-w64 and runs every test
-# program under Wine in a prefix of the build's own. Ends with "N passed, M failed" (test cases).
+# Windows build: cross-compiles the core, the program and the tests with MinGW-w64 and runs
+# every test program under Wine in a prefix of the build's own, on a virtual display for the
+# window tests. Ends with "N passed, M failed", counting GoogleTest cases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-
 build=build/windows
 jobs="${JOBS:-2}"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$jobs"
 
-# The same prefix and settings as the build's emulator (cmake/mingw-w64-x86_64.cmake).
+if [ "${1:-}" != "--run" ]; then
+    bash scripts/setup.sh
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j"$jobs"
+    # Window tests need a display: give the run one of its own when none is at hand.
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --run
+    fi
+    exec bash "$0" --run
+fi
+
+# The same prefix as the build's emulator (cmake/wine-emulator.sh).
 export WINEPREFIX="$PWD/$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Console tests need no display; window tests run from scripts/test-gui.sh.
-unset DISPLAY WAYLAND_DISPLAY
+# Without a display only the console tests can run.
+skip=()
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No display: tests labelled display or gui are not run."
+    skip=(-LE '^(display|gui)$')
+fi
 
-# One server for the whole run: each test program then starts in a fraction of a second.
-# It is ended for this prefix only, whatever way the script leaves.
+# One server for the whole run, so that each test program starts in a fraction of a second;
+# it is ended for this prefix only, whatever way the script leaves. A server still running
+# for this prefix (from a run a moment ago) refuses -p and serves instead.
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-# A server still running for this prefix (a run a moment ago) refuses -p; then it serves.
 wineserver -p >/dev/null 2>&1 || true
 wineboot -i </dev/null >/dev/null 2>&1 || true
 
 report="$PWD/$build/windows-tests.xml"
 rm -f "$report"
 ctest_status=0
-ctest --test-dir "$build" -LE gui -j"$jobs" --timeout 600 --output-on-failure --no-tests=error \
-    --test-output-size-passed 4000000 --test-output-size-failed 4000000 \
+ctest --test-dir "$build" "${skip[@]}" -j"$jobs" --timeout 600 --output-on-failure \
+    --no-tests=error --test-output-size-passed 4000000 --test-output-size-failed 4000000 \
     --output-junit "$report" </dev/null || ctest_status=$?
 
 # Count the GoogleTest cases from each program's own summary; a program that ended without
 # one (a crash, a time-out) counts as one failed case.
-python3 - "$report" <<'PY'
+python_status=0
+python3 - "$report" <<'PY' || python_status=$?
 import re, sys
 import xml.etree.ElementTree as ET
 
 passed = failed = 0
 try:
-    cases = ET.parse(sys.argv[1]).getroot().iter("testcase")
+    cases = list(ET.parse(sys.argv[1]).getroot().iter("testcase"))
 except (OSError, ET.ParseError) as error:
     print(f"no test report: {error}")
     cases = []
+    failed = 1
 for case in cases:
     name = case.get("name")
     ok = case.get("status") == "run" and case.find("failure") is None
@@ -58,5 +72,4 @@ for case in cases:
 print(f"{passed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
 PY
-python_status=$?
 [ "$ctest_status" -eq 0 ] && [ "$python_status" -eq 0 ]

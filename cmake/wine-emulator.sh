@@ -1,0 +1,9 @@
+#!/bin/sh
+# Runs a Windows program of this build under Wine: in the caller's WINEPREFIX when one is
+# set, else in the build's own prefix (first argument), never in the user's ~/.wine.
+prefix=$1
+shift
+export WINEPREFIX="${WINEPREFIX:-$prefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES-mscoree,mshtml=}"
+exec wine "$@"
