@@ -113,8 +113,10 @@ Clock::time_point occupyBus(SimState& s, size_t bytes) {
     if (!s.usbDelay) {
         return Clock::time_point{};
     }
+    // A caller woken a little late (a loaded machine) goes on from where the bus got free,
+    // so that many transfers add up to the model's time; after a real pause it starts anew.
     Clock::time_point now = Clock::now();
-    if (s.busFree < now) {
+    if (s.busFree + std::chrono::milliseconds(2) < now) {
         s.busFree = now;
     }
     s.busFree += std::chrono::milliseconds(sim_transferCostMs(bytes));
