@@ -222,7 +222,6 @@ TEST(SimWireLog, RecordsEveryFrameBothWaysAndTheEvents) {
     EXPECT_NE(lines[2].find(">> BIN 17 hex:00 08 02"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("<< BIN 5"), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("-- unplugged"), std::string::npos) << lines[4];
-    in.close(); // Windows refuses to remove a file that is still open
     std::filesystem::remove(path);
 }
 
