@@ -1,0 +1,124 @@
+// The Options and About dialogs driven from outside: what opening selects, what Apply
+// stores and tells, and that Cancel stores nothing.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include "tests/gui/gui_driver.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+HWND openOptions(const VantrelProcess& app) {
+    app.click(app.control(IDC_MAIN_OPTIONS));
+    return app.waitForDialog("Opzioni", 10000);
+}
+
+int selection(HWND dialog, int list) {
+    return static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0));
+}
+
+struct OpeningCase {
+    const char* language;
+    const char* writeSpeed;
+    const char* selectedLanguage; // nullptr: none selected
+    int speedEntry;               // -1: none selected
+};
+
+class OptionsOpening : public testing::TestWithParam<OpeningCase> {};
+
+TEST_P(OptionsOpening, SelectsTheStoredEntries) {
+    const OpeningCase& c = GetParam();
+    std::string folder = makeInstallFolder("optopen");
+    registrySet("Language", c.language);
+    registrySet("WriteSpeed", c.writeSpeed);
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, "attached no"));
+    HWND dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+
+    // The two language files of the folder, and not its other files.
+    HWND languages = GetDlgItem(dialog, IDC_OPT_LANGUAGE_LIST);
+    ASSERT_EQ(SendMessageA(languages, CB_GETCOUNT, 0, 0), 2);
+    // The entries come in the order the folder lists them; look at the selected name.
+    if (c.selectedLanguage == nullptr)
+        EXPECT_EQ(selection(dialog, IDC_OPT_LANGUAGE_LIST), CB_ERR);
+    else
+        EXPECT_EQ(app.text(languages), c.selectedLanguage);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(selection(dialog, IDC_OPT_SPEED_LIST), c.speedEntry);
+    if (c.speedEntry >= 0)
+        EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LIST)), slotText(49 + c.speedEntry));
+
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_LANGUAGE_LABEL)), slotText(47));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LABEL)), slotText(48));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_APPLY)), slotText(44));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_CANCEL)), slotText(43));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_FRAME)), "Opzioni generali");
+    EXPECT_FALSE(IsWindowEnabled(app.main())) << "the dialog is modal";
+
+    app.click(GetDlgItem(dialog, IDC_OPT_CANCEL));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
+    EXPECT_TRUE(app.dialogs().empty()) << "cancelling shows nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, OptionsOpening,
+                         testing::Values(OpeningCase{"LangEn.lng", "4096", "LangEn.lng", 1},
+                                         OpeningCase{"langit.lng", "1280", "LangIt.lng", 2},
+                                         OpeningCase{"LangE", "8192", "LangEn.lng", 0},
+                                         OpeningCase{"Missing.lng", "2000", nullptr, -1}));
+
+TEST(OptionsDialog, ApplyStoresTheChoicesAndSaysSo) {
+    std::string folder = makeInstallFolder("optapply");
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, "attached no"));
+    HWND dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    HWND languages = GetDlgItem(dialog, IDC_OPT_LANGUAGE_LIST);
+    SendMessageA(languages, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>("LangEn.lng"));
+    ASSERT_EQ(app.text(languages), "LangEn.lng");
+    SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_SETCURSEL, 2, 0);
+    app.click(GetDlgItem(dialog, IDC_OPT_APPLY));
+
+    std::string text, caption;
+    ASSERT_TRUE(app.answerMessageBox(&text, &caption, 10000));
+    EXPECT_EQ(text, slotText(45));
+    EXPECT_EQ(caption, slotText(46));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
+    EXPECT_EQ(registryGet("Language"), "LangEn.lng");
+    EXPECT_EQ(registryGet("WriteSpeed"), "1280");
+    EXPECT_TRUE(IsWindowEnabled(app.main()));
+}
+
+TEST(OptionsDialog, CancelStoresNothing) {
+    std::string folder = makeInstallFolder("optcancel");
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, "attached no"));
+    HWND dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    SendDlgItemMessageA(dialog, IDC_OPT_LANGUAGE_LIST, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>("LangEn.lng"));
+    SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_SETCURSEL, 1, 0);
+    app.click(GetDlgItem(dialog, IDC_OPT_CANCEL));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
+    EXPECT_EQ(registryGet("Language"), "LangIt.lng");
+    EXPECT_EQ(registryGet("WriteSpeed"), "8192");
+}
+
+TEST(AboutDialog, ShowsThePictureAndCloses) {
+    std::string folder = makeInstallFolder("about");
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, "attached no"));
+    app.click(app.control(IDC_MAIN_ABOUT));
+    HWND dialog = app.waitForDialog("About", 10000);
+    ASSERT_NE(dialog, nullptr);
+    HWND picture = GetDlgItem(dialog, IDC_ABOUT_PICTURE);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "bitmap 2001 shown";
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
+    EXPECT_TRUE(IsWindowEnabled(app.main()));
+}
+
+} // namespace
