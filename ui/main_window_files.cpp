@@ -6,7 +6,6 @@
 #include <string>
 
 #include "link/monitor.h"
-#include "link/transport.h"
 #include "platform/platform.h"
 #include "ui/app_state.h"
 #include "ui/main_window.h"
@@ -74,20 +73,14 @@ void main_chooseFile(HWND window) {
 
 void main_releasePhone() {
     monitor_stop();
-    // The monitor may hold the link while it waits for this thread to take a status text;
-    // keep answering sent messages while waiting, and give up after a bounded time: the
-    // process ends right after, and the system closes the device with it.
+    // Bounded: the process ends right after, and the system closes the device with it.
+    // Sent messages are answered meanwhile, so a thread that holds the link while it
+    // waits for this one cannot keep it.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    bool locked = false;
-    while (!(locked = appState.linkMutex.try_lock_for(std::chrono::milliseconds(10)))) {
+    while (link_closeAtExit(10) != 0) {
         if (std::chrono::steady_clock::now() >= deadline)
-            break;
+            return;
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-    if (!locked)
-        return;
-    flash_closeHandle(true);
-    appState.phoneConnected.store(false);
-    appState.linkMutex.unlock();
 }

@@ -25,10 +25,9 @@ std::string className(HWND window) {
 
 // A buffer in the program's address space, for messages that carry pointers.
 class RemoteBuffer {
-public:
+  public:
     RemoteBuffer(HANDLE process, size_t size) : process(process), size(size) {
-        address = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE,
-                                 PAGE_READWRITE);
+        address = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
     ~RemoteBuffer() {
         if (address != nullptr)
@@ -60,7 +59,7 @@ public:
         return text;
     }
 
-private:
+  private:
     HANDLE process;
     size_t size;
     void* address = nullptr;
@@ -143,8 +142,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 void registrySet(const char* name, const char* value) {
     HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return;
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                    static_cast<DWORD>(strlen(value) + 1));

@@ -32,13 +32,17 @@ struct TopWindow {
 };
 
 class VantrelProcess {
-public:
+  public:
     // Starts the program in folder with the simulated phone's directives (';'-separated).
     bool start(const std::string& folder, const std::string& simDirectives = "");
     ~VantrelProcess();
 
-    HWND main() const { return mainWindow; }
-    HWND control(int id) const { return GetDlgItem(mainWindow, id); }
+    HWND main() const {
+        return mainWindow;
+    }
+    HWND control(int id) const {
+        return GetDlgItem(mainWindow, id);
+    }
     HWND groupList() const;
     bool running() const;
     // Waits for the process to end; its exit code, or -1 on time-out.
@@ -61,14 +65,20 @@ public:
     bool chooseInFileDialog(const std::string& path, int timeoutMs) const;
 
     // Presses a button without waiting for what it opens.
-    void click(HWND button) const { PostMessageA(button, BM_CLICK, 0, 0); }
+    void click(HWND button) const {
+        PostMessageA(button, BM_CLICK, 0, 0);
+    }
     // Presses a button and waits until the window has handled the press.
     void clickAndWait(HWND button) const;
 
-    HANDLE processHandle() const { return info.hProcess; }
-    DWORD processId() const { return info.dwProcessId; }
+    HANDLE processHandle() const {
+        return info.hProcess;
+    }
+    DWORD processId() const {
+        return info.dwProcessId;
+    }
 
-private:
+  private:
     PROCESS_INFORMATION info{};
     HWND mainWindow = nullptr;
 };

@@ -31,8 +31,8 @@ TEST_P(PanelAtStart, ComesUpInTheStoredPanelWithItsControls) {
     EXPECT_EQ(IsWindowVisible(app.control(IDC_MAIN_LOG)) != 0, !backup);
     EXPECT_EQ(IsWindowEnabled(app.control(IDC_MAIN_BACK)) != 0, backup);
     EXPECT_EQ(IsWindowEnabled(app.control(IDC_MAIN_FORWARD)) != 0, !backup);
-    for (int id : {IDC_MAIN_START, IDC_MAIN_FILE_FIELD, IDC_MAIN_BROWSE, IDC_MAIN_OPTIONS,
-                   IDC_MAIN_ABOUT})
+    for (int id :
+         {IDC_MAIN_START, IDC_MAIN_FILE_FIELD, IDC_MAIN_BROWSE, IDC_MAIN_OPTIONS, IDC_MAIN_ABOUT})
         EXPECT_TRUE(IsWindowEnabled(app.control(id))) << "control " << id;
     EXPECT_TRUE(IsWindowEnabled(app.groupList()));
 
