@@ -199,8 +199,9 @@ void ui_createMainWindow() {
     setWindowIcon(window);
     appState.groupList = createGroupList(window);
     ShowWindow(main_groupList(), SW_HIDE);
-    ShowWindow(window, SW_SHOWNORMAL);
+    // Laid out before it is shown, so it never appears in the wrong panel.
     ui_applyPanel();
+    ShowWindow(window, SW_SHOWNORMAL);
 }
 
 INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM, LPARAM lParam) {

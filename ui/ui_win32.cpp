@@ -117,7 +117,7 @@ void ui_setJobRunning(bool running) {
     if (appState.mainWindow == nullptr)
         return;
     bool backup = appState.currentPanel != 0;
-    EnableWindow(main_control(IDC_MAIN_START), !running);
+    // The start button changes last, so whoever sees it change sees the others changed.
     EnableWindow(main_control(IDC_MAIN_FILE_FIELD), !running);
     if (running) {
         EnableWindow(main_control(IDC_MAIN_BACK), FALSE);
@@ -125,4 +125,5 @@ void ui_setJobRunning(bool running) {
     } else {
         EnableWindow(main_control(backup ? IDC_MAIN_BACK : IDC_MAIN_FORWARD), TRUE);
     }
+    EnableWindow(main_control(IDC_MAIN_START), !running);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -192,18 +193,16 @@ std::string makeInstallFolder(const std::string& name) {
     return folder;
 }
 
-const TextTable& expectedTexts() {
-    static std::unique_ptr<TextTable> table = [] {
-        auto t = std::make_unique<TextTable>();
-        std::memset(t.get(), 0, sizeof(TextTable));
-        lang_loadInto(t.get(), (environment("VANTREL_GUI_INSTALL") + "\\LangIt.lng").c_str());
-        return t;
-    }();
-    return *table;
-}
-
-const char* slotText(int n) {
-    return expectedTexts().slots[n];
+const char* slotText(int n, const char* languageFile) {
+    static std::map<std::string, std::unique_ptr<TextTable>> tables;
+    std::unique_ptr<TextTable>& table = tables[languageFile];
+    if (!table) {
+        table = std::make_unique<TextTable>();
+        std::memset(table.get(), 0, sizeof(TextTable));
+        std::string path = environment("VANTREL_GUI_INSTALL") + "\\" + languageFile;
+        lang_loadInto(table.get(), path.c_str());
+    }
+    return table->slots[n];
 }
 
 bool VantrelProcess::start(const std::string& folder, const std::string& simDirectives) {

@@ -22,9 +22,9 @@ std::string registryGet(const char* name);
 // A fresh installation folder: a copy of the prepared one (VANTREL_GUI_INSTALL), with the
 // registry's InstallPath, Language and WriteSpeed pointing at it.
 std::string makeInstallFolder(const std::string& name);
-// The language texts the program shows (LangIt.lng of the prepared folder).
-const TextTable& expectedTexts();
-const char* slotText(int n);
+// A text of a language file of the prepared folder; by default LangIt.lng, the one the
+// program shows unless a test picks another.
+const char* slotText(int n, const char* languageFile = "LangIt.lng");
 
 struct TopWindow {
     HWND window = nullptr;

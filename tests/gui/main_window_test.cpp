@@ -114,8 +114,9 @@ TEST(MainWindow, SwitchingPanelsManyTimesKeepsGuiObjectCounts) {
         app.clickAndWait(app.control(IDC_MAIN_FORWARD));
         app.clickAndWait(app.control(IDC_MAIN_BACK));
     };
-    // Let caches that fill on the first paints settle before counting.
-    for (int i = 0; i < 5; ++i)
+    // The system's caches grow during the first few dozen switches and then stay; count
+    // after they have settled, so that only a growth with every switch shows.
+    for (int i = 0; i < 30; ++i)
         switchTwice();
     Sleep(300);
     GuiCounts before = guiCounts(app);
@@ -125,7 +126,10 @@ TEST(MainWindow, SwitchingPanelsManyTimesKeepsGuiObjectCounts) {
         switchTwice();
     Sleep(300);
     GuiCounts after = guiCounts(app);
-    EXPECT_EQ(after.gdi, before.gdi);
+    // The system keeps a small cache of device contexts (each with its region and
+    // bitmap) that may fill a few more entries at any moment; a leak of the start button's
+    // icons would add two bitmaps with every switch, hundreds here.
+    EXPECT_LE(after.gdi - before.gdi, 16) << "before " << before.gdi << ", after " << after.gdi;
     EXPECT_EQ(after.user, before.user);
 }
 

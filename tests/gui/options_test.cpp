@@ -2,6 +2,7 @@
 // stores and tells, and that Cancel stores nothing.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include "tests/gui/gui_driver.h"
@@ -20,6 +21,7 @@ int selection(HWND dialog, int list) {
 
 struct OpeningCase {
     const char* language;
+    const char* shownTexts; // the language file the program shows its texts from
     const char* writeSpeed;
     const char* selectedLanguage; // nullptr: none selected
     int speedEntry;               // -1: none selected
@@ -41,19 +43,21 @@ TEST_P(OptionsOpening, SelectsTheStoredEntries) {
     HWND languages = GetDlgItem(dialog, IDC_OPT_LANGUAGE_LIST);
     ASSERT_EQ(SendMessageA(languages, CB_GETCOUNT, 0, 0), 2);
     // The entries come in the order the folder lists them; look at the selected name.
-    if (c.selectedLanguage == nullptr)
+    if (c.selectedLanguage == nullptr) {
         EXPECT_EQ(selection(dialog, IDC_OPT_LANGUAGE_LIST), CB_ERR);
-    else
+    } else {
         EXPECT_EQ(app.text(languages), c.selectedLanguage);
+    }
     EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(selection(dialog, IDC_OPT_SPEED_LIST), c.speedEntry);
     if (c.speedEntry >= 0)
-        EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LIST)), slotText(49 + c.speedEntry));
+        EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LIST)),
+                  slotText(49 + c.speedEntry, c.shownTexts));
 
-    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_LANGUAGE_LABEL)), slotText(47));
-    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LABEL)), slotText(48));
-    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_APPLY)), slotText(44));
-    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_CANCEL)), slotText(43));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_LANGUAGE_LABEL)), slotText(47, c.shownTexts));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LABEL)), slotText(48, c.shownTexts));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_APPLY)), slotText(44, c.shownTexts));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_CANCEL)), slotText(43, c.shownTexts));
     EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_FRAME)), "Opzioni generali");
     EXPECT_FALSE(IsWindowEnabled(app.main())) << "the dialog is modal";
 
@@ -62,11 +66,12 @@ TEST_P(OptionsOpening, SelectsTheStoredEntries) {
     EXPECT_TRUE(app.dialogs().empty()) << "cancelling shows nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, OptionsOpening,
-                         testing::Values(OpeningCase{"LangEn.lng", "4096", "LangEn.lng", 1},
-                                         OpeningCase{"langit.lng", "1280", "LangIt.lng", 2},
-                                         OpeningCase{"LangE", "8192", "LangEn.lng", 0},
-                                         OpeningCase{"Missing.lng", "2000", nullptr, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Stored, OptionsOpening,
+    testing::Values(OpeningCase{"LangEn.lng", "LangEn.lng", "4096", "LangEn.lng", 1},
+                    OpeningCase{"langit.lng", "LangIt.lng", "1280", "LangIt.lng", 2},
+                    OpeningCase{"LangE", "LangIt.lng", "8192", "LangEn.lng", 0},
+                    OpeningCase{"Missing.lng", "LangIt.lng", "2000", nullptr, -1}));
 
 TEST(OptionsDialog, ApplyStoresTheChoicesAndSaysSo) {
     std::string folder = makeInstallFolder("optapply");

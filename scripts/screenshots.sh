@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Renders the screenshots of the README: the update panel after an update, the backup panel
+# during a read-out, the Options and the About dialog, each against the simulated phone
+# under Wine on a virtual display. Writes docs/screenshots/*.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tests/gui/wine_env.sh
+
+build=build/gui
+gui_build "$build"
+cmake --build "$build" -j2 --target vantrel_gui_pose
+install="$PWD/$build/shot-install"
+scratch="$PWD/$build/shot-scratch"
+rm -rf "$install" "$scratch"
+mkdir -p "$scratch" docs/screenshots
+bash tests/gui/install_layout.sh "$build" "$install"
+cp "$build/tests/gui/vantrel_gui_pose.exe" "$install/"
+
+gui_prefix "$PWD/$build/wineprefix-shots"
+gui_display
+export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
+export VANTREL_GUI_SCRATCH="$(winepath -w "$scratch")"
+
+# Wine's own desktop window draws the title bars that a bare X server has no manager for.
+width=700
+height=560
+for state in update backup options about; do
+    ready="$scratch/$state.ready"
+    done_file="$scratch/$state.done"
+    wine explorer "/desktop=Vantrel,${width}x${height}" "$install/vantrel_gui_pose.exe" "$state" \
+        "$(winepath -w "$ready")" "$(winepath -w "$done_file")" &
+    pose=$!
+    for _ in $(seq 1 600); do
+        [ -f "$ready" ] && break
+        sleep 0.2
+    done
+    import -window root -crop "${width}x${height}+0+0" +repage "docs/screenshots/$state.png"
+    touch "$done_file"
+    wait "$pose" || echo "warning: the $state pose did not reach its state" >&2
+    echo "docs/screenshots/$state.png"
+done
