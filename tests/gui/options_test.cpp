@@ -50,9 +50,10 @@ TEST_P(OptionsOpening, SelectsTheStoredEntries) {
     }
     EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(selection(dialog, IDC_OPT_SPEED_LIST), c.speedEntry);
-    if (c.speedEntry >= 0)
+    if (c.speedEntry >= 0) {
         EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LIST)),
                   slotText(49 + c.speedEntry, c.shownTexts));
+    }
 
     EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_LANGUAGE_LABEL)), slotText(47, c.shownTexts));
     EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LABEL)), slotText(48, c.shownTexts));
