@@ -10,9 +10,9 @@ cd "$(dirname "$0")/.."
 build=build/gui
 gui_build "$build"
 install="$PWD/$build/run-install"
+gui_prefix "$PWD/$build/wineprefix-run"
 bash tests/gui/install_layout.sh "$build" "$install"
 
-gui_prefix "$PWD/$build/wineprefix-run"
 gui_display own
 gui_settings "$(winepath -w "$install")"
 export VANTREL_SIM_STATE="$(winepath -w "$install/phone.state")"

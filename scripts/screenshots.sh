@@ -13,10 +13,10 @@ install="$PWD/$build/shot-install"
 scratch="$PWD/$build/shot-scratch"
 rm -rf "$install" "$scratch"
 mkdir -p "$scratch" docs/screenshots
+gui_prefix "$PWD/$build/wineprefix-shots"
 bash tests/gui/install_layout.sh "$build" "$install"
 cp "$build/tests/gui/vantrel_gui_pose.exe" "$install/"
 
-gui_prefix "$PWD/$build/wineprefix-shots"
 gui_display
 export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
 export VANTREL_GUI_SCRATCH="$(winepath -w "$scratch")"

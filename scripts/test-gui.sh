@@ -13,9 +13,9 @@ install="$PWD/$build/gui-install"
 scratch="$PWD/$build/gui-scratch"
 rm -rf "$install" "$scratch"
 mkdir -p "$scratch"
+gui_prefix "$PWD/$build/wineprefix"
 bash tests/gui/install_layout.sh "$build" "$install"
 
-gui_prefix "$PWD/$build/wineprefix"
 gui_display
 export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
 export VANTREL_GUI_SCRATCH="$(winepath -w "$scratch")"

@@ -1,5 +1,7 @@
 #include "tests/gui/gui_driver.h"
 
+#include "tests/support/fixture.h"
+
 #include <commctrl.h>
 #include <winternl.h>
 
@@ -426,10 +428,7 @@ std::vector<uint8_t> makeSuperfile(uint32_t address, size_t size, uint8_t seed) 
         const uint8_t trailer[12] = {0, 0, 0, 0, 0x03, 0x02, 0x02, 0, 0, 0, 0, 0x03};
         file.insert(file.end(), trailer, trailer + 12);
     };
-    std::vector<uint8_t> loader(4096);
-    for (size_t i = 0; i < loader.size(); ++i)
-        loader[i] = static_cast<uint8_t>(i * 7);
-    record(0x08000000, loader);
+    record(0x08000000, fixture_loaderBytes());
     std::vector<uint8_t> image(size);
     for (size_t i = 0; i < size; ++i)
         image[i] = static_cast<uint8_t>(seed + i * 13 + (i >> 9));

@@ -57,5 +57,5 @@ gui_build() {
     shift
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCH=OFF "$@" >/dev/null
-    cmake --build "$build" -j2 --target Vantrel vantrel_sim_so
+    cmake --build "$build" -j2 --target Vantrel vantrel_sim_so vantrel-fixture
 }
