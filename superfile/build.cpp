@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "superfile/checksum.h"
+#include "superfile/file_view.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
@@ -19,8 +20,6 @@ struct FileCloser {
     }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
-
-constexpr size_t CopyPieceSize = 1 << 20;
 
 int readWhole(const std::string& path, std::vector<uint8_t>* data) {
     File file(std::fopen(path.c_str(), "rb"));
@@ -42,36 +41,19 @@ int writeWhole(const std::string& path, const std::vector<uint8_t>& data) {
     return std::fclose(file.release()) == 0 && written ? 0 : -1;
 }
 
-// Writes one record (header, image, trailer) from an image file, summing its bytes
-// on the way; 0 or -1.
-int copyRecord(FILE* out, const std::string& imagePath, uint32_t address, uint8_t* piece,
-               uint16_t* checksum) {
-    File image(std::fopen(imagePath.c_str(), "rb"));
-    if (!image || std::fseek(image.get(), 0, SEEK_END) != 0)
+// Writes one record (header, image, trailer) from an image file and gives the check
+// value of its bytes; 0 or -1.
+int copyRecord(FILE* out, const std::string& imagePath, uint32_t address, uint16_t* checksum) {
+    FileView image;
+    if (fileview_open(imagePath, &image) != 0 || image.size > UINT32_MAX)
         return -1;
-    long length = std::ftell(image.get());
-    if (length < 0 || std::fseek(image.get(), 0, SEEK_SET) != 0)
-        return -1;
-    std::setvbuf(image.get(), nullptr, _IONBF, 0);
     uint8_t header[RecordHeaderSize];
-    sbf_writeRecordHeader(header, uint32_t(length), address);
-    if (std::fwrite(header, 1, sizeof header, out) != sizeof header)
+    sbf_writeRecordHeader(header, uint32_t(image.size), address);
+    if (std::fwrite(header, 1, sizeof header, out) != sizeof header ||
+        fileview_appendRange(image, 0, image.size, out) != 0 ||
+        std::fwrite(RecordTrailer, 1, RecordTrailerSize, out) != RecordTrailerSize)
         return -1;
-    uint16_t sum = 0;
-    size_t left = size_t(length);
-    while (left > 0) {
-        size_t want = left < CopyPieceSize ? left : CopyPieceSize;
-        // A file that shrank since its length was taken is a failure, not a short record.
-        if (std::fread(piece, 1, want, image.get()) != want)
-            return -1;
-        sum = sbf_checksumAdd(sum, piece, want);
-        if (std::fwrite(piece, 1, want, out) != want)
-            return -1;
-        left -= want;
-    }
-    if (std::fwrite(RecordTrailer, 1, RecordTrailerSize, out) != RecordTrailerSize)
-        return -1;
-    *checksum = sum;
+    *checksum = sbf_checksum(image.data, image.size);
     return 0;
 }
 
@@ -128,10 +110,9 @@ int buildInto(const std::string& tempPath, uint16_t groupCount, const CodeGroupS
     // The header goes in last, once every check value is known; its place is held.
     if (std::fwrite(header.data(), 1, header.size(), out.get()) != header.size())
         return -1;
-    std::unique_ptr<uint8_t[]> piece(new uint8_t[CopyPieceSize]);
     for (const PlannedRecord& record : records) {
         uint16_t checksum;
-        if (copyRecord(out.get(), record.imagePath, record.start, piece.get(), &checksum) != 0)
+        if (copyRecord(out.get(), record.imagePath, record.start, &checksum) != 0)
             return -1;
         sbf_writeDescriptor(header.data() + record.descriptorOffset, record.start, record.last,
                             checksum);

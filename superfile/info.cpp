@@ -4,18 +4,12 @@
 #include <memory>
 
 #include "superfile/checksum.h"
+#include "superfile/file_view.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
 #include "superfile/shx_parse.h"
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 int startBlock(void* context, uint32_t address) {
     static_cast<FlashFileInfo*>(context)->images.push_back({address, 0, 0, DescriptorNone});
     return 0;
@@ -33,35 +27,28 @@ int endBlock(void*) {
 }
 
 int superfileInfo(const std::string& path, FlashFileInfo* info, SplitFailure* failure) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    FileView view;
+    if (fileview_open(path, &view) != 0) {
         *failure = SplitCannotOpen;
         return -1;
     }
-    std::vector<uint8_t> data;
-    uint8_t piece[65536];
-    size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, file.get())) > 0)
-        data.insert(data.end(), piece, piece + n);
-    if (std::ferror(file.get())) {
-        *failure = SplitCannotOpen;
-        return -1;
-    }
-    if (!sbf_leadingTextAccepted(data.data(), data.size())) {
+    const uint8_t* data = view.data;
+    size_t size = view.size;
+    if (!sbf_leadingTextAccepted(data, size)) {
         *failure = SplitNotSuperfile;
         return -1;
     }
     std::vector<SbfRecord> records;
-    if (sbf_findRecords(data.data(), data.size(), &records) != 0) {
+    if (sbf_findRecords(data, size, &records) != 0) {
         *failure = SplitDamaged;
         return -1;
     }
     info->recordCount = uint16_t(data[RecordCountOffset] | data[RecordCountOffset + 1] << 8);
     for (const SbfRecord& record : records) {
         ImageInfo image{record.address, record.length,
-                        sbf_checksum(data.data() + record.offset, record.length), DescriptorNone};
+                        sbf_checksum(data + record.offset, record.length), DescriptorNone};
         uint16_t stated;
-        if (sbf_findDescriptorChecksum(data.data(), record.address, &stated) == 0)
+        if (sbf_findDescriptorChecksum(data, record.address, &stated) == 0)
             image.descriptor = stated == image.checksum ? DescriptorMatches : DescriptorDiffers;
         info->images.push_back(image);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "superfile/file_view.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
@@ -31,27 +32,6 @@ int writeWhole(const std::string& path, const uint8_t* data, size_t length) {
     return std::fclose(file.release()) == 0 && written ? 0 : -1;
 }
 
-struct Buffer {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
-};
-
-// The whole file in one read; the buffer is left uninitialised since the read fills it.
-int readWhole(const std::string& path, Buffer* buffer) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
-        return -1;
-    long length = std::ftell(file.get());
-    if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return -1;
-    buffer->bytes.reset(new (std::nothrow) uint8_t[size_t(length) + 1]);
-    if (!buffer->bytes)
-        return -1;
-    buffer->size = size_t(length);
-    if (length > 0 && std::fread(buffer->bytes.get(), 1, buffer->size, file.get()) != buffer->size)
-        return -1;
-    return 0;
-}
 } // namespace
 
 int sbf_split(const std::string& path, const std::string& workDir, SplitFailure* failure) {
@@ -60,11 +40,11 @@ int sbf_split(const std::string& path, const std::string& workDir, SplitFailure*
     if (imageset_clearList(workDir) != 0)
         return fail(failure, SplitWriteFailed);
 
-    Buffer buffer;
-    if (readWhole(path, &buffer) != 0)
+    FileView view;
+    if (fileview_open(path, &view) != 0)
         return fail(failure, SplitCannotOpen);
-    const uint8_t* data = buffer.bytes.get();
-    size_t size = buffer.size;
+    const uint8_t* data = view.data;
+    size_t size = view.size;
 
     // The header copy is made before any test, so it shows what was rejected.
     size_t headerBytes = size < SuperfileHeaderSize ? size : SuperfileHeaderSize;
@@ -82,8 +62,8 @@ int sbf_split(const std::string& path, const std::string& workDir, SplitFailure*
     std::vector<uint32_t> addresses;
     addresses.reserve(records.size());
     for (const SbfRecord& record : records) {
-        if (writeWhole(imageset_imagePath(workDir, record.address), data + record.offset,
-                       record.length) != 0)
+        if (fileview_writeRange(view, record.offset, record.length,
+                                imageset_imagePath(workDir, record.address)) != 0)
             return fail(failure, SplitWriteFailed);
         addresses.push_back(record.address);
     }

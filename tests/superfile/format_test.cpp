@@ -7,6 +7,7 @@
 #include "superfile/checksum.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
+#include "tests/support/fixture.h"
 
 TEST(Checksum, SumsBytesModulo65536) {
     std::vector<uint8_t> ff(300, 0xFF);
@@ -16,6 +17,24 @@ TEST(Checksum, SumsBytesModulo65536) {
     // Summing in pieces gives the sum of the whole.
     uint16_t sum = sbf_checksumAdd(0, ff.data(), 100);
     EXPECT_EQ(sbf_checksumAdd(sum, ff.data() + 100, 200), 0x2AD4);
+}
+
+TEST(Checksum, AgreesWithAPlainSumAtEveryLength) {
+    // Lengths around the word and fold sizes of the fast path, and a large one of 0xFF
+    // bytes, which fills the lanes fastest.
+    std::vector<uint8_t> random = fixture_imageBytes(7, 70000);
+    std::vector<uint8_t> ff(300000, 0xFF);
+    for (const std::vector<uint8_t>* bytes : {&random, &ff}) {
+        for (size_t length : {1, 7, 8, 9, 1023, 1024, 1025, 2048, 4095, 65537, 69999}) {
+            uint32_t plain = 0;
+            for (size_t i = 0; i < length; ++i)
+                plain += (*bytes)[i];
+            EXPECT_EQ(sbf_checksum(bytes->data() + 1, length - 1), uint16_t(plain - (*bytes)[0]))
+                << length;
+            EXPECT_EQ(sbf_checksum(bytes->data(), length), uint16_t(plain)) << length;
+        }
+    }
+    EXPECT_EQ(sbf_checksum(ff.data(), ff.size()), uint16_t(300000u * 255u));
 }
 
 TEST(CreationTime, IsUtcWithoutLeadingZeros) {
