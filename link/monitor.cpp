@@ -70,8 +70,12 @@ PassResult searchAndConnect() {
         return PassResult::NoPhone;
     }
     if (!appState.phoneConnected) {
-        if (!flash_connect())
+        if (!flash_connect()) {
+            // Gone again while we waited: nothing to tell the user about.
+            if (!flash_findDevice(FlashVendorId, FlashProductId))
+                return PassResult::NoPhone;
             return PassResult::NotOpened;
+        }
         appState.phoneConnected = true;
     }
     return PassResult::Connected;

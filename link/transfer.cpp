@@ -87,6 +87,11 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
     uint32_t address = startAddress;
     for (;;) {
         size_t n = std::fread(blockBuffer + 2, 1, static_cast<size_t>(blockSize), file.get());
+        if (n < static_cast<size_t>(blockSize) && std::ferror(file.get())) {
+            // A read error must not pass for the end of the image.
+            showPathError(27, path);
+            return -1;
+        }
         if (n == 0)
             break;
         size_t length = flash_fillDataBlock(blockBuffer, n);

@@ -63,6 +63,37 @@ class MonitorTest : public ::testing::Test {
     }
 };
 
+using ConnectTest = MonitorTest;
+
+TEST_F(ConnectTest, PhonePluggedInWhileConnectingIsFoundAndClaimed) {
+    sim_plug(false);
+    std::thread plug([] {
+        std::this_thread::sleep_for(300ms);
+        sim_plug(true);
+    });
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    EXPECT_TRUE(flash_connect());
+    plug.join();
+    EXPECT_NE(appState.deviceHandle, nullptr);
+    EXPECT_GE(flash_sendCommand("RQVN", nullptr, 0, TimeoutQuery), 0);
+}
+
+TEST_F(ConnectTest, FirstOfTwoPhonesInBusOrderIsTaken) {
+    // The second phone sits on a later bus and cannot be opened: taking it would fail.
+    sim_setSecondPhone(true);
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    EXPECT_TRUE(flash_connect());
+    EXPECT_GE(flash_sendCommand("RQVN", nullptr, 0, TimeoutQuery), 0);
+    EXPECT_TRUE(recorder_snapshot().messages.empty());
+}
+
+TEST_F(ConnectTest, ClaimThatFailsOnceIsRetriedWithinTheWindow) {
+    sim_failClaim(1);
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    EXPECT_TRUE(flash_connect());
+    EXPECT_NE(appState.deviceHandle, nullptr);
+}
+
 TEST_F(MonitorTest, PlugShowsVersionsUnplugForgetsThePhone) {
     sim_setVersion("R374_G_0E.30.49R", "FLEX_1");
     start();

@@ -106,11 +106,15 @@ TEST_F(TransferTest, BadBlockSizeStopsWithMessageAndNothingSent) {
     EXPECT_TRUE(link_sent().empty());
 }
 
-TEST_F(TransferTest, MissingImageFileNamesThePath) {
-    auto path = (dir / "work" / "absent.smg").string();
-    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-    EXPECT_EQ(flash_writeImage(path.c_str(), LoaderAddress), -1);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot open " + path + "\n"});
+TEST_F(TransferTest, ImageFileThatCannotBeReadNamesThePath) {
+    // A missing file cannot be opened; a folder opens on some systems but cannot be read,
+    // which must not pass for an empty image.
+    for (const auto& path : {(dir / "work" / "absent.smg").string(), (dir / "work").string()}) {
+        recorder_reset();
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        EXPECT_EQ(flash_writeImage(path.c_str(), LoaderAddress), -1);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot open " + path + "\n"});
+    }
     EXPECT_TRUE(link_sent().empty());
 }
 
