@@ -8,12 +8,13 @@
 
 #include "platform/platform.h"
 #include "superfile/checksum.h"
-#include "superfile/file_view.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
 
 namespace {
+constexpr size_t CopyPieceSize = 256 * 1024;
+
 struct FileCloser {
     void operator()(FILE* file) const {
         std::fclose(file);
@@ -42,18 +43,36 @@ int writeWhole(const std::string& path, const std::vector<uint8_t>& data) {
 }
 
 // Writes one record (header, image, trailer) from an image file and gives the check
-// value of its bytes; 0 or -1.
-int copyRecord(FILE* out, const std::string& imagePath, uint32_t address, uint16_t* checksum) {
-    FileView image;
-    if (fileview_open(imagePath, &image) != 0 || image.size > UINT32_MAX)
+// value of its bytes; 0 or -1. The image passes through one small buffer that stays in
+// the processor's cache while it is summed and written.
+int copyRecord(FILE* out, const std::string& imagePath, uint32_t address, uint8_t* piece,
+               uint16_t* checksum) {
+    File image(std::fopen(imagePath.c_str(), "rb"));
+    if (!image || std::fseek(image.get(), 0, SEEK_END) != 0)
         return -1;
+    long length = std::ftell(image.get());
+    if (length < 0 || uint64_t(length) > UINT32_MAX || std::fseek(image.get(), 0, SEEK_SET) != 0)
+        return -1;
+    std::setvbuf(image.get(), nullptr, _IONBF, 0);
     uint8_t header[RecordHeaderSize];
-    sbf_writeRecordHeader(header, uint32_t(image.size), address);
-    if (std::fwrite(header, 1, sizeof header, out) != sizeof header ||
-        fileview_appendRange(image, 0, image.size, out) != 0 ||
-        std::fwrite(RecordTrailer, 1, RecordTrailerSize, out) != RecordTrailerSize)
+    sbf_writeRecordHeader(header, uint32_t(length), address);
+    if (std::fwrite(header, 1, sizeof header, out) != sizeof header)
         return -1;
-    *checksum = sbf_checksum(image.data, image.size);
+    uint16_t sum = 0;
+    size_t left = size_t(length);
+    while (left > 0) {
+        size_t want = left < CopyPieceSize ? left : CopyPieceSize;
+        // A file that shrank since its length was taken is a failure, not a short record.
+        if (std::fread(piece, 1, want, image.get()) != want)
+            return -1;
+        sum = sbf_checksumAdd(sum, piece, want);
+        if (std::fwrite(piece, 1, want, out) != want)
+            return -1;
+        left -= want;
+    }
+    if (std::fwrite(RecordTrailer, 1, RecordTrailerSize, out) != RecordTrailerSize)
+        return -1;
+    *checksum = sum;
     return 0;
 }
 
@@ -110,9 +129,10 @@ int buildInto(const std::string& tempPath, uint16_t groupCount, const CodeGroupS
     // The header goes in last, once every check value is known; its place is held.
     if (std::fwrite(header.data(), 1, header.size(), out.get()) != header.size())
         return -1;
+    std::unique_ptr<uint8_t[]> piece(new uint8_t[CopyPieceSize]);
     for (const PlannedRecord& record : records) {
         uint16_t checksum;
-        if (copyRecord(out.get(), record.imagePath, record.start, &checksum) != 0)
+        if (copyRecord(out.get(), record.imagePath, record.start, piece.get(), &checksum) != 0)
             return -1;
         sbf_writeDescriptor(header.data() + record.descriptorOffset, record.start, record.last,
                             checksum);

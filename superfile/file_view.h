@@ -29,4 +29,4 @@ int fileview_writeRange(const FileView& view, size_t offset, size_t length,
                         const std::string& path);
 // Appends length bytes of the view from offset to an open output file, the same way;
 // 0 or -1.
-int fileview_appendRange(const FileView& view, size_t offset, size_t length, FILE* out);
+int fileview_appendRange(const FileView& view, size_t offset, size_t length, std::FILE* out);
