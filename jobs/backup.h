@@ -1,5 +1,26 @@
+// The backup job: read ticked code groups out of the phone into a superfile.
 #pragma once
-// Worker thread routine of a backup.
-void backup_thread();
-// Reads the ticked groups, builds the superfile, powers the phone down; 0 or -1.
-int backup_readGroups();
+#include <functional>
+#include <string>
+
+#include "superfile/catalogue.h"
+
+// Which rows of the code-group list a backup reads, in row order (CG1 .. CG18).
+struct BackupRows {
+    bool ticked[OfferedRowCount];
+};
+
+// The rows ticked now, asked through ui_isGroupTicked.
+BackupRows backup_tickedRows();
+// Runs a whole backup on the calling thread (a worker): checks the target, waits for the
+// phone, reads the rows and builds outFile. Shows every failure itself. 0 done, -1 failed.
+int backup_run(const std::string& outFile, const BackupRows& rows);
+// Thread routine: a backup into a copy of appState.selectedFile of the rows ticked as it starts.
+int backup_thread();
+// Starts backup_run on a worker thread at raised priority with copies of
+// appState.selectedFile and of the ticked rows taken now, on the calling thread. done, if
+// given, receives the result on the worker as its last act. 0 when started, -1 otherwise.
+int backup_start(std::function<void(int)> done = {});
+// Reads the rows, builds outFile from the read-out images, tells the user and powers the
+// phone down. The caller holds the phone. 0, or -1 when a read-out or the build failed.
+int backup_readGroups(const std::string& outFile, const BackupRows& rows);

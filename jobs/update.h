@@ -1,5 +1,19 @@
+// The update job: split a flash file into the image set and write the set into the phone.
 #pragma once
-// Worker thread routine of an update; the parameter is not used.
-void update_thread();
-// Writes the image set of the working folder into the phone; 0 or -1.
+#include <functional>
+#include <string>
+
+// Runs a whole update of flashFile on the calling thread (a worker): checks the file,
+// splits it into the image set of appState.workDir, waits for the phone and writes the set.
+// Shows every failure itself. 0 done, -1 failed.
+int update_run(const std::string& flashFile);
+// Thread routine: an update of a copy of appState.selectedFile taken as it starts.
+int update_thread();
+// Starts update_run on a worker thread at raised priority with a copy of
+// appState.selectedFile taken now, on the calling thread (the one that changes it), so a
+// file chosen while the job runs cannot change it. done, if given, receives the result on
+// the worker as its last act. 0 when the thread started, -1 otherwise.
+int update_start(std::function<void(int)> done = {});
+// Writes the image set of appState.workDir into the phone, then removes the set and
+// restarts the phone. The caller holds the phone. 0 or -1.
 int update_flash();

@@ -1,0 +1,8 @@
+// The update's split step: a flash file into the image set of appState.workDir,
+// with the splitter's reasons turned into messages.
+#pragma once
+#include <string>
+
+// Splits with the splitter that fits the name; 0 when the set was written, otherwise -1
+// after the messages that name the reason (the caller adds its own warning).
+int job_splitFlashFile(const std::string& path);

@@ -1,0 +1,121 @@
+#include "tests/jobs/job_fixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "link/monitor.h"
+#include "link/transfer.h"
+#include "link/transport.h"
+#include "sim/sim.h"
+#include "ui/app_state.h"
+
+namespace fs = std::filesystem;
+
+std::string slotText(int slot) {
+    return "S" + std::to_string(slot);
+}
+
+void JobTest::SetUp() {
+    sim_reset();
+    recorder_reset();
+    for (int slot = 0; slot < TextSlotCount; ++slot)
+        std::snprintf(appState.texts.slots[slot], TextSlotSize, "S%d", slot);
+    root = fs::temp_directory_path() / ("vantrel-jobs-" +
+                                        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root + "/install");
+    fs::create_directories(root + "/work");
+    appState.installPath = root + "/install";
+    appState.workDir = root + "/work";
+    appState.writeSpeed = 8192;
+    appState.selectedFile.clear();
+    appState.phoneWaitSeconds = 5;
+    loader = pattern(2048, 7);
+    writeFile(appState.installPath + "/Default.ldr", loader);
+}
+
+void JobTest::TearDown() {
+    stopMonitor();
+    fs::remove_all(root);
+}
+
+bool JobTest::startMonitor(bool expectPhone) {
+    flash_init();
+    appState.monitorStop = false;
+    monitor = std::thread(monitor_run);
+    if (!expectPhone)
+        return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!appState.phoneConnected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return appState.phoneConnected;
+}
+
+void JobTest::stopMonitor() {
+    if (!monitor.joinable())
+        return;
+    monitor_stop();
+    monitor.join();
+    // Leave no connection behind for the next test.
+    std::lock_guard<std::timed_mutex> guard(appState.linkMutex);
+    flash_closeHandle(true);
+    appState.phoneConnected = false;
+}
+
+std::string JobTest::workPath(const std::string& name) const {
+    return appState.workDir + "/" + name;
+}
+
+std::vector<uint8_t> JobTest::pattern(size_t length, uint32_t seed) {
+    std::vector<uint8_t> bytes(length);
+    uint32_t x = seed * 2654435761u + 1;
+    for (auto& b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<uint8_t>(x);
+    }
+    return bytes;
+}
+
+void JobTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::vector<uint8_t> JobTest::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void JobTest::writeImageSet(
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& images) {
+    std::string list;
+    for (const auto& [address, bytes] : images) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%08X.smg", address);
+        writeFile(workPath(name), bytes);
+        std::snprintf(name, sizeof name, "%08x\r\n", address);
+        list += name;
+    }
+    writeFile(workPath("CodeGroups.dat"), std::vector<uint8_t>(list.begin(), list.end()));
+}
+
+std::vector<std::string> JobTest::sentNames() {
+    std::vector<std::string> names;
+    for (const SimFrame& frame : sim_wireLog())
+        if (frame.direction == SimDirection::Out)
+            names.push_back(frame.name);
+    return names;
+}
+
+std::vector<std::string> JobTest::messageTexts(const UiRecording& recording) {
+    std::vector<std::string> texts;
+    for (const RecordedMessage& message : recording.messages)
+        texts.push_back(message.text + "|" + message.caption);
+    return texts;
+}
