@@ -6,7 +6,7 @@
 #include "link/monitor.h"
 #include "link/transfer.h"
 #include "platform/platform.h"
-#include "superfile/builder.h"
+#include "superfile/build.h"
 #include "ui/app_state.h"
 #include "ui/ui_ops.h"
 
@@ -73,8 +73,8 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows) {
     }
     appState.codeGroupSelection = selection;
 
-    if (sbf_build(outFile.c_str(), count, &selection, appState.installPath, appState.workDir) !=
-        0) {
+    if (sbf_build(outFile, static_cast<uint16_t>(count), selection, appState.installPath,
+                  appState.workDir) != 0) {
         // No completion message and no POWER_DOWN: the read-out images stay in the work
         // folder and the phone stays in the loader, so the user can try again.
         job_errorWithPath(SlotBuildFailed, outFile);

@@ -6,6 +6,7 @@ void jobProgress_begin(uint64_t totalBytes) {
     jobProgress.itemBytes = 0;
     jobProgress.finishedBytes = 0;
     jobProgress.totalBytes = totalBytes;
+    ++jobProgress.generation;
 }
 
 void jobProgress_item(uint64_t bytes) {

@@ -9,6 +9,7 @@ struct JobProgress {
     std::atomic<uint64_t> totalBytes{0};    // every item of the job
     std::atomic<uint64_t> finishedBytes{0}; // items done before the current one
     std::atomic<uint64_t> itemBytes{0};     // the current item; 0 when unknown
+    std::atomic<unsigned> generation{0};    // counts the jobs begun
 };
 
 extern JobProgress jobProgress;

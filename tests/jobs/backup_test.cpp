@@ -1,6 +1,10 @@
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "jobs/backup.h"
+#include "platform/platform.h"
 #include "sim/sim.h"
 #include "superfile/catalogue.h"
 #include "superfile/split.h"

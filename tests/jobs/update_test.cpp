@@ -6,7 +6,7 @@
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "sim/sim.h"
-#include "superfile/builder.h"
+#include "superfile/build.h"
 #include "superfile/catalogue.h"
 #include "tests/jobs/job_fixture.h"
 #include "ui/app_state.h"
@@ -50,7 +50,7 @@ protected:
         selection_set(&selection, 1);
         selection_set(&selection, 4);
         std::string out = root + "/flash.sbf";
-        EXPECT_EQ(sbf_build(out.c_str(), 2, &selection, appState.installPath, buildDir), 0);
+        EXPECT_EQ(sbf_build(out, 2, selection, appState.installPath, buildDir), 0);
         return out;
     }
     bool phoneHolds(uint32_t address, const std::vector<uint8_t>& bytes) {
