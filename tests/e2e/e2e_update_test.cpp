@@ -96,8 +96,9 @@ TEST_F(E2eUpdate, FromSuperfileAndFromShxLeavesExactlyTheImagesAndRemovesTheSet)
         }
         EXPECT_EQ(sentCount("RESTART"), 1);
         EXPECT_NE(result.out.find(text(19)), std::string::npos) << result.out;
-        if (shx)
+        if (shx) {
             EXPECT_NE(result.out.find(text(13)), std::string::npos) << result.out;
+        }
         fs::remove(logPath);
     }
 }

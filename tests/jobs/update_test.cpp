@@ -177,7 +177,9 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
     writeFile(root + "/plain.shx", {'H', 'e', 'l', 'l', 'o', '\n'});
     std::string damaged = "P2K Superfile\r\nS3zz\r\n";
     writeFile(root + "/damaged.shx", std::vector<uint8_t>(damaged.begin(), damaged.end()));
-    writeFile(root + "/short.sbf", pattern(100, 3));
+    std::vector<uint8_t> shortSbf = pattern(100, 3); // shorter than a superfile header
+    std::copy_n("P2K Superfile", 14, shortSbf.begin());
+    writeFile(root + "/short.sbf", shortSbf);
     struct Case {
         std::string file;
         std::vector<std::string> messages;
