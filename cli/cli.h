@@ -36,6 +36,9 @@ extern const int CliCommandCount;
 int cmd_split(const CliOptions& options);
 int cmd_build(const CliOptions& options);
 int cmd_info(const CliOptions& options);
+int cmd_update(const CliOptions& options);
+int cmd_backup(const CliOptions& options);
+int cmd_monitor(const CliOptions& options);
 
 // Parses argv into options; 0, or -1 with a one-line reason in *error.
 int cli_parseOptions(int argc, char** argv, CliOptions* options, std::string* error);

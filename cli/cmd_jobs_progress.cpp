@@ -25,7 +25,6 @@ unsigned jobSeen = ~0u;
 Clock::time_point jobStart;
 uint64_t bytesAtStart = 0;
 
-
 std::string formatRate(double bytesPerSecond) {
     char text[32];
     if (bytesPerSecond >= 1024.0 * 1024.0)

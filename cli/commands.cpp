@@ -2,11 +2,17 @@
 
 // One row per command; --help lists them in this order.
 const CliCommand CliCommands[] = {
+    {"update", cmd_update, "update FILE",
+     "write an .sbf or .shx flash file into the attached phone", false},
+    {"backup", cmd_backup, "backup OUT.sbf [--groups LIST]",
+     "read code groups out of the phone into a superfile", true},
     {"split", cmd_split, "split FILE", "split a flash file into the image set in the work folder",
      false},
     {"build", cmd_build, "build OUT.sbf [--groups LIST]",
      "build a superfile from read-out images and Default.ldr", true},
     {"info", cmd_info, "info FILE",
      "list a flash file's images: address, length, code group, check value", false},
+    {"monitor", cmd_monitor, "monitor", "show the connection and version texts as they change",
+     false},
 };
 const int CliCommandCount = sizeof CliCommands / sizeof CliCommands[0];

@@ -5,8 +5,9 @@ namespace {
 class E2eMonitor : public E2eTest {};
 
 TEST_F(E2eMonitor, ShowsPlugVersionsAndUnplug) {
-    startBackground({"monitor"},
-                    "attached no;plug-at 400;firmware R373_G_0E.30.49R;flex FLEX_ROW;unplug-at 2600");
+    startBackground(
+        {"monitor"},
+        "attached no;plug-at 400;firmware R373_G_0E.30.49R;flex FLEX_ROW;unplug-at 2600");
     ASSERT_TRUE(waitOutput(text(11), 5000));
     ASSERT_TRUE(waitOutput(text(12), 5000));
     ASSERT_TRUE(waitOutput("FW: R373_G_0E.30.49R / Flex: FLEX_ROW", 5000));

@@ -72,8 +72,8 @@ int reap(int pid, int timeoutMs) {
 
 void E2eTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "vantrel-e2e-" + std::to_string(getpid()) + "-" +
-                       info->test_suite_name() + "-" + info->name();
+    std::string name = "vantrel-e2e-" + std::to_string(getpid()) + "-" + info->test_suite_name() +
+                       "-" + info->name();
     for (char& c : name)
         if (c == '/')
             c = '-';
@@ -118,8 +118,8 @@ std::vector<std::string> E2eTest::environment(const std::string& simSet) const {
 static std::vector<std::string> withCommonOptions(const std::string& installDir,
                                                   const std::string& workDir,
                                                   const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"--install-dir", installDir, "--work-dir", workDir,
-                                    "--language", "LangEn.lng"};
+    std::vector<std::string> all = {"--install-dir", installDir,   "--work-dir",
+                                    workDir,         "--language", "LangEn.lng"};
     all.insert(all.end(), args.begin(), args.end());
     return all;
 }
@@ -144,8 +144,8 @@ void E2eTest::startBackground(const std::vector<std::string>& args, const std::s
     sim_reset();
     backgroundOut = root + "/bg-stdout";
     backgroundErr = root + "/bg-stderr";
-    backgroundPid = spawnProgram(withCommonOptions(installDir, workDir, args),
-                                 environment(simSet), backgroundOut, backgroundErr);
+    backgroundPid = spawnProgram(withCommonOptions(installDir, workDir, args), environment(simSet),
+                                 backgroundOut, backgroundErr);
     ASSERT_GT(backgroundPid, 0);
 }
 
@@ -243,9 +243,9 @@ std::string e2e_srecords(const std::string& binaryPath, uint32_t address) {
     std::string out = binaryPath + ".srec";
     char change[32];
     std::snprintf(change, sizeof change, "0x%08X", address);
-    std::vector<std::string> args = {VANTREL_OBJCOPY, "-I", "binary", "-O", "srec",
-                                     "--srec-forceS3", "--change-addresses", change,
-                                     binaryPath, out};
+    std::vector<std::string> args = {
+        VANTREL_OBJCOPY,      "-I",   "binary",   "-O", "srec", "--srec-forceS3",
+        "--change-addresses", change, binaryPath, out};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -21,7 +21,7 @@ struct WireFrame {
 };
 
 class E2eTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -53,7 +53,7 @@ protected:
     std::vector<uint8_t> loader;
     TextTable texts{};
 
-private:
+  private:
     std::vector<std::string> environment(const std::string& simSet) const;
     int backgroundPid = -1;
     std::string backgroundOut, backgroundErr;

@@ -13,7 +13,7 @@ struct Image {
 };
 
 class E2eUpdate : public E2eTest {
-protected:
+  protected:
     // The eight offered groups at a 64th of their catalogue size (at least 1 byte), so
     // every image ends inside a block.
     void makeImages() {
@@ -119,9 +119,9 @@ TEST_F(E2eUpdate, BlockSizeSetsTheNumberOfBlocks) {
         int full = 0;
         std::vector<WireFrame> frames = wire();
         for (const WireFrame& f : frames)
-            full += f.direction == ">>" && f.name == "BIN" &&
-                    f.argument.find("(" + std::to_string(block + 3) + " bytes)") !=
-                        std::string::npos;
+            full +=
+                f.direction == ">>" && f.name == "BIN" &&
+                f.argument.find("(" + std::to_string(block + 3) + " bytes)") != std::string::npos;
         int expectedFull = static_cast<int>(loaderImage.size() / block);
         for (const Image& image : groups)
             expectedFull += static_cast<int>(image.bytes.size() / block);
@@ -145,9 +145,9 @@ TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
     writeFile(damaged, pattern(5000, 1));
     auto started = std::chrono::steady_clock::now();
     RunResult result = run({"--wait", "30", "update", damaged}, "attached no");
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::steady_clock::now() - started)
-                       .count();
+    auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+            .count();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(text(38)), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(text(39)), std::string::npos) << result.err;

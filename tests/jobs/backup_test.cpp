@@ -27,7 +27,7 @@ BackupRows allRows() {
 }
 
 class BackupTest : public JobTest {
-protected:
+  protected:
     void SetUp() override {
         JobTest::SetUp();
         // The phone stays in flash mode after POWER_DOWN, so one test can back up twice.
@@ -103,8 +103,8 @@ TEST_F(BackupTest, AllRowsAreReadInRowOrderBuiltAndThePhonePoweredDown) {
     expected.insert(expected.begin(), 0x08000000);
     EXPECT_EQ(images, expected);
     for (int row : {4, 6, 7}) {
-        std::vector<uint8_t> back = readFile(root + "/split/" +
-                                             std::string(path_imageName(groups[row].start)));
+        std::vector<uint8_t> back =
+            readFile(root + "/split/" + std::string(path_imageName(groups[row].start)));
         back.resize(contents[row].size());
         EXPECT_EQ(back, contents[row]) << row;
     }
@@ -139,8 +139,8 @@ TEST_F(BackupTest, SilentReadInTheThirdGroupBuildsNothingAndKeepsThePhoneOn) {
     EXPECT_EQ(backup_run(out, rowsOf({4, 6, 7})), -1);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(count("POWER_DOWN"), 0);
-    EXPECT_EQ(readStarts(), (std::vector<uint32_t>{groups[4].start, groups[6].start,
-                                                   groups[7].start}));
+    EXPECT_EQ(readStarts(),
+              (std::vector<uint32_t>{groups[4].start, groups[6].start, groups[7].start}));
     for (const RecordedMessage& m : recorder_snapshot().messages)
         EXPECT_NE(m.text, slotText(41));
 }

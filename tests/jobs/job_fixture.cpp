@@ -22,9 +22,10 @@ void JobTest::SetUp() {
     recorder_reset();
     for (int slot = 0; slot < TextSlotCount; ++slot)
         std::snprintf(appState.texts.slots[slot], TextSlotSize, "S%d", slot);
-    root = fs::temp_directory_path() / ("vantrel-jobs-" +
-                                        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+           ("vantrel-jobs-" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root + "/install");
     fs::create_directories(root + "/work");
@@ -83,7 +84,8 @@ std::vector<uint8_t> JobTest::pattern(size_t length, uint32_t seed) {
 
 void JobTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 
@@ -92,8 +94,7 @@ std::vector<uint8_t> JobTest::readFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void JobTest::writeImageSet(
-    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& images) {
+void JobTest::writeImageSet(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& images) {
     std::string list;
     for (const auto& [address, bytes] : images) {
         char name[32];

@@ -11,7 +11,7 @@
 #include "tests/support/ui_recorder.h"
 
 class JobTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -30,7 +30,7 @@ std::string addressArgument(uint32_t address) {
 }
 
 class UpdateTest : public JobTest {
-protected:
+  protected:
     // The loader and two groups; CG1 is larger than one block.
     void writeSmallSet() {
         cg1 = pattern(20000, 1);
