@@ -46,7 +46,7 @@ FileView::~FileView() {
 #endif
 }
 
-int fileview_open(const std::string& path, FileView* view) {
+int fileview_open(const std::string& path, FileView* view, bool wholeSoon) {
 #ifndef _WIN32
     int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
@@ -59,7 +59,8 @@ int fileview_open(const std::string& path, FileView* view) {
     if (S_ISREG(info.st_mode) && info.st_size > 0) {
         int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
-        flags |= MAP_POPULATE; // one pass over the page cache instead of a fault per page
+        if (wholeSoon)
+            flags |= MAP_POPULATE; // one pass over the page cache instead of a fault per page
 #endif
         void* mapped = mmap(nullptr, size_t(info.st_size), PROT_READ, flags, fd, 0);
         if (mapped != MAP_FAILED) {

@@ -19,8 +19,10 @@ struct FileView {
     ~FileView();
 };
 
-// 0, or -1 when the file cannot be opened or read.
-int fileview_open(const std::string& path, FileView* view);
+// 0, or -1 when the file cannot be opened or read. wholeSoon says that every byte will be
+// read at once (the pages are then brought in in one pass); otherwise a page comes in
+// when it is first touched.
+int fileview_open(const std::string& path, FileView* view, bool wholeSoon);
 
 // Writes length bytes of the view from offset into a new file at path (replacing it),
 // copied inside the system where it can, so the bytes need not pass through the

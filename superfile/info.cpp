@@ -28,7 +28,7 @@ int endBlock(void*) {
 
 int superfileInfo(const std::string& path, FlashFileInfo* info, SplitFailure* failure) {
     FileView view;
-    if (fileview_open(path, &view) != 0) {
+    if (fileview_open(path, &view, true) != 0) {
         *failure = SplitCannotOpen;
         return -1;
     }

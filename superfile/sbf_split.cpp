@@ -40,8 +40,10 @@ int sbf_split(const std::string& path, const std::string& workDir, SplitFailure*
     if (imageset_clearList(workDir) != 0)
         return fail(failure, SplitWriteFailed);
 
+    // Mapped, not populated: the images go file to file inside the system, so only the
+    // pages between them are ever touched here.
     FileView view;
-    if (fileview_open(path, &view) != 0)
+    if (fileview_open(path, &view, false) != 0)
         return fail(failure, SplitCannotOpen);
     const uint8_t* data = view.data;
     size_t size = view.size;
