@@ -111,7 +111,10 @@ int sim_setMemory(uint32_t address, const std::vector<uint8_t>& bytes);
 void sim_eraseMemory();
 std::vector<uint8_t> sim_lastMap();
 
+// Frames kept in memory: on after sim_reset; off in a process that never calls it (the
+// library swapped in for the real one), where the log file is the record.
 std::vector<SimFrame> sim_wireLog();
+void sim_setWireLogCapture(bool on);
 void sim_clearWireLog();
 // Commands received since the start (all names, or one name).
 int sim_commandCount(const std::string& name = "");

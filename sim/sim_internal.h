@@ -28,6 +28,7 @@ struct SimMemory {
     bool fileBacked = false;
     intptr_t file = -1;    // descriptor or HANDLE of the state file
     intptr_t mapping = -1; // mapping HANDLE on Windows
+    size_t touched = 0;    // bytes accessed since the pages were last let go
 };
 
 struct SimFaultRule {
@@ -85,6 +86,7 @@ struct SimState {
     // Wire log.
     std::vector<SimFrame> log;
     size_t logBytes = 0;
+    bool logCapture = false; // keep frames in memory for sim_wireLog
     FILE* logFile = nullptr;
 
     // Delay model: the moment the bus is free again.
@@ -108,8 +110,11 @@ void sim_memoryClose(SimMemory& m);
 // Offset of [address, address + length) in the memory, or -1 when it is not inside one
 // region; loaderOnly restricts it to the RAM loader's region.
 long sim_memoryOffset(uint32_t address, size_t length, bool loaderOnly);
-void sim_memoryRead(const SimMemory& m, long offset, uint8_t* out, size_t length);
+void sim_memoryRead(SimMemory& m, long offset, uint8_t* out, size_t length);
 void sim_memoryWrite(SimMemory& m, long offset, const uint8_t* in, size_t length);
+// Counts an access; now and then lets go of the state file's pages: the file keeps them,
+// and the program that loaded us is not charged for memory it never had.
+void sim_memoryRelease(SimMemory& m, size_t length);
 
 // The phone's answer to one frame, as a whole frame.
 std::vector<uint8_t> sim_answerFrame(SimState& s, const uint8_t* frame, size_t length);

@@ -18,11 +18,12 @@ long sim_memoryOffset(uint32_t address, size_t length, bool loaderOnly) {
     return -1;
 }
 
-void sim_memoryRead(const SimMemory& m, long offset, uint8_t* out, size_t length) {
+void sim_memoryRead(SimMemory& m, long offset, uint8_t* out, size_t length) {
     const uint8_t* from = m.bytes + offset;
     for (size_t i = 0; i < length; i++) {
         out[i] = uint8_t(~from[i]);
     }
+    sim_memoryRelease(m, length);
 }
 
 void sim_memoryWrite(SimMemory& m, long offset, const uint8_t* in, size_t length) {
@@ -30,4 +31,5 @@ void sim_memoryWrite(SimMemory& m, long offset, const uint8_t* in, size_t length
     for (size_t i = 0; i < length; i++) {
         to[i] = uint8_t(~in[i]);
     }
+    sim_memoryRelease(m, length);
 }

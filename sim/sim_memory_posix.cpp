@@ -69,6 +69,21 @@ int sim_memoryOpenFile(SimMemory& m, const std::string& path) {
     return 0;
 }
 
+void sim_memoryRelease(SimMemory& m, size_t length) {
+    // One call per few megabytes: a call per access would cost more than the access.
+    constexpr size_t ReleaseEvery = 4u << 20;
+    if (!m.fileBacked) {
+        return;
+    }
+    m.touched += length;
+    if (m.touched < ReleaseEvery) {
+        return;
+    }
+    m.touched = 0;
+    // Dirty pages of a shared file mapping stay in the file; only our mapping of them goes.
+    madvise(m.view, m.viewSize, MADV_DONTNEED);
+}
+
 void sim_memoryClose(SimMemory& m) {
     if (m.view != nullptr) {
         munmap(m.view, m.viewSize);

@@ -75,6 +75,10 @@ int sim_memoryOpenFile(SimMemory& m, const std::string& path) {
     return 0;
 }
 
+void sim_memoryRelease(SimMemory&, size_t) {
+    // The working set is the system's business here.
+}
+
 void sim_memoryClose(SimMemory& m) {
     if (m.fileBacked) {
         if (m.view != nullptr) {

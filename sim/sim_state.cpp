@@ -102,11 +102,14 @@ void sim_resetLocked(SimState& s) {
     s.nameCounts.clear();
     s.log.clear();
     s.logBytes = 0;
+    s.logCapture = true;
 }
 
 void sim_ensureInitialised(SimState& s) {
     if (!s.initialised) {
         sim_resetLocked(s);
+        // Nobody in a program that merely loads us reads the frames back: the file is its log.
+        s.logCapture = false;
         loadEnvironmentLocked(s);
     }
 }
@@ -355,6 +358,13 @@ std::vector<SimFrame> sim_wireLog() {
     SimState& s = sim_state();
     std::lock_guard lock(s.mutex);
     return s.log;
+}
+
+void sim_setWireLogCapture(bool on) {
+    SimState& s = sim_state();
+    std::lock_guard lock(s.mutex);
+    sim_ensureInitialised(s);
+    s.logCapture = on;
 }
 
 void sim_clearWireLog() {

@@ -53,6 +53,9 @@ void record(SimState& s, SimFrame entry) {
         fputc('\n', s.logFile);
         fflush(s.logFile);
     }
+    if (!s.logCapture) {
+        return;
+    }
     if (s.logBytes + entry.argument.size() > LogKeepBytes &&
         entry.argument.size() > LogShownBytes) {
         entry.argument.resize(LogShownBytes);
