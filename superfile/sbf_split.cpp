@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/platform.h"
