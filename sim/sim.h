@@ -24,7 +24,8 @@
 // after-close below).
 //
 // Control from outside (read once, on the first usb_* call of a process):
-//   VANTREL_SIM_STATE     state file that keeps the memory between runs (created on need)
+//   VANTREL_SIM_STATE     state file that keeps the memory between runs (created on need;
+//                         about 66 MB, sparse where the file system allows)
 //   VANTREL_SIM_LOG       wire log: one text line per frame and event
 //   VANTREL_SIM_SCENARIO  file of directives, one a line, '#' starts a comment
 //   VANTREL_SIM_SET       directives separated by ';' (applied after the file)

@@ -135,6 +135,17 @@ TEST(SimBus, ClosingCommandsAreAnsweredThenThePhoneLeaves) {
         EXPECT_LT(usb_release_interface(h, 0), 0);
         EXPECT_EQ(usb_close(h), 0);
     }
+    // Configured to come back: a new device in its boot loader, after the given time.
+    sim_reset();
+    ASSERT_EQ(sim_setScenario("after-close replug 20"), 0);
+    usb_dev_handle* gone = openPhone();
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(answerName(roundTrip(gone, frame("POWER_DOWN"))), "POWER_DOWN");
+    EXPECT_EQ(findPhone(), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_NE(findPhone(), nullptr);
+    EXPECT_EQ(sim_mode(), SimMode::BootLoader);
+    usb_close(gone);
     // Configured to stay: the phone is back in its boot loader on the same handle.
     sim_reset();
     sim_setAfterClose(SimAfterClose::Stay);

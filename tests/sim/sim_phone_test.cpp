@@ -87,6 +87,10 @@ TEST_F(SimPhone, RefusedFramesGetAnErrorAnswerAndWriteNothing) {
         {"unknown command", frame("WRITE", addressArgument(at)), {}, "UNKNOWN"},
         {"argument to RQVN", frame("RQVN", text("X")), {}, "ARG"},
         {"outside memory", frame("ADDR", addressArgument(0x13F80000)), {}, "RANGE"},
+        {"block past the end", frame("ADDR", addressArgument(0x13F7FFF8)),
+         frame("BIN", dataBlock(Bytes(16, 0x11))), "RANGE"},
+        {"frame over 10240 bytes", frame("ADDR", addressArgument(at)),
+         frame("BIN", dataBlock(Bytes(10236, 0x11))), "FRAME"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
