@@ -19,7 +19,8 @@ cp "$build/tests/gui/vantrel_gui_pose.exe" "$install/"
 
 gui_display
 export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
-export VANTREL_GUI_SCRATCH="$(winepath -w "$scratch")"
+# The program's folder in the pictures: C:\Program Files\Vantrel of the prefix.
+export VANTREL_GUI_SCRATCH='C:\Program Files'
 
 # Wine's own desktop window draws the title bars that a bare X server has no manager for.
 width=700
@@ -30,11 +31,14 @@ for state in update backup options about; do
     wine explorer "/desktop=Vantrel,${width}x${height}" "$install/vantrel_gui_pose.exe" "$state" \
         "$(winepath -w "$ready")" "$(winepath -w "$done_file")" &
     pose=$!
-    for _ in $(seq 1 600); do
-        [ -f "$ready" ] && break
+    for _ in $(seq 1 900); do
+        [ -s "$ready" ] && break
         sleep 0.2
     done
-    import -window root -crop "${width}x${height}+0+0" +repage "docs/screenshots/$state.png"
+    # The desktop window sits at the screen's origin, so its coordinates are the screen's.
+    geometry="$(cat "$ready" 2>/dev/null || true)"
+    [ -n "$geometry" ] || geometry="${width}x${height}+0+0"
+    import -window root -crop "$geometry" +repage "docs/screenshots/$state.png"
     touch "$done_file"
     wait "$pose" || echo "warning: the $state pose did not reach its state" >&2
     echo "docs/screenshots/$state.png"

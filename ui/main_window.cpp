@@ -53,9 +53,16 @@ void setCell(HWND list, int row, int column, const char* text) {
 }
 
 HWND createGroupList(HWND window) {
+    // The log pane's place: 17, 54, 455 x 203 pixels with the usual dialog font metrics,
+    // taken from the pane itself so that it fits wherever the font measures differently.
+    RECT place{17, 54, 17 + 455, 54 + 203};
+    HWND log = GetDlgItem(window, IDC_MAIN_LOG);
+    if (log != nullptr && GetWindowRect(log, &place))
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
     HWND list = CreateWindowExA(
-        0, WC_LISTVIEWA, "", WS_CHILD | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL, 17, 54,
-        455, 203, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_GROUP_LIST)),
+        0, WC_LISTVIEWA, "", WS_CHILD | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
+        place.left, place.top, place.right - place.left, place.bottom - place.top, window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_GROUP_LIST)),
         static_cast<HINSTANCE>(appState.moduleInstance), nullptr);
     if (list == nullptr)
         return nullptr;

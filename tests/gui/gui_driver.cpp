@@ -173,11 +173,12 @@ std::string registryGet(const char* name) {
     return result == ERROR_SUCCESS ? std::string(value) : std::string("<missing>");
 }
 
-std::string makeInstallFolder(const std::string& name) {
+std::string makeInstallFolder(const std::string& name, bool unique) {
     static int serial = 0;
     std::string prepared = environment("VANTREL_GUI_INSTALL");
-    std::string folder = environment("VANTREL_GUI_SCRATCH") + "\\" + name + "-" +
-                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+    std::string folder = environment("VANTREL_GUI_SCRATCH") + "\\" + name;
+    if (unique)
+        folder += "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
     CreateDirectoryA(folder.c_str(), nullptr);
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((prepared + "\\*").c_str(), &found);

@@ -19,9 +19,10 @@ void registryDelete(const char* name);
 // The value, or "<missing>".
 std::string registryGet(const char* name);
 
-// A fresh installation folder: a copy of the prepared one (VANTREL_GUI_INSTALL), with the
-// registry's InstallPath, Language and WriteSpeed pointing at it.
-std::string makeInstallFolder(const std::string& name);
+// A fresh installation folder under VANTREL_GUI_SCRATCH: a copy of the prepared one
+// (VANTREL_GUI_INSTALL), with the registry's InstallPath, Language and WriteSpeed set for
+// it. Its name is made unique unless told otherwise.
+std::string makeInstallFolder(const std::string& name, bool unique = true);
 // A text of a language file of the prepared folder; by default LangIt.lng, the one the
 // program shows unless a test picks another.
 const char* slotText(int n, const char* languageFile = "LangIt.lng");

@@ -4,6 +4,7 @@
 // STATE: update (a finished update with its log), backup (a read-out in progress),
 // options, about.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "superfile/catalogue.h"
@@ -18,7 +19,7 @@ bool pose(VantrelProcess& app, const std::string& state, const std::string& fold
         if (!app.start(folder, "after-close stay"))
             return false;
         const CodeGroup& group = CodeGroupCatalogue[17];
-        std::string flashFile = folder + "\\R373_G_0E.30.49R.sbf";
+        std::string flashFile = folder + "\\firmware.sbf";
         writeFile(flashFile, makeSuperfile(group.start, group.size, 3));
         waitUntil([&] { return app.statusText(1).find("FW:") == 0; }, 10000);
         app.click(app.control(IDC_MAIN_BROWSE));
@@ -69,11 +70,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string state = argv[1];
-    std::string folder = makeInstallFolder(state);
+    // One folder with a plain name, so the pictures show no test folder names.
+    std::string folder = makeInstallFolder("Vantrel", false);
     VantrelProcess app;
     bool ready = pose(app, state, folder);
     Sleep(500); // let the last paints land
-    writeFile(argv[2], {});
+    // The ready file holds the window's place on the screen, as ImageMagick crops.
+    RECT frame{};
+    GetWindowRect(app.main(), &frame);
+    char geometry[64];
+    std::snprintf(geometry, sizeof geometry, "%ldx%ld+%ld+%ld", frame.right - frame.left,
+                  frame.bottom - frame.top, frame.left, frame.top);
+    std::string text = geometry;
+    writeFile(argv[2], std::vector<uint8_t>(text.begin(), text.end()));
     if (!ready)
         std::fprintf(stderr, "pose %s: the program did not reach the state\n", state.c_str());
     waitUntil([&] { return fileExists(argv[3]); }, 60000);
