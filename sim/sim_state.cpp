@@ -20,31 +20,46 @@ void restartPhone(SimState& s) {
     s.leaveAfterAnswer = false;
 }
 
+// A directive from the environment that cannot be applied is said out loud: nobody else
+// would notice that the scenario did not happen.
+int applyOrComplain(SimState& s, const std::string& line) {
+    if (sim_applyDirective(s, line) == 0) {
+        return 0;
+    }
+    fprintf(stderr, "simulated phone: directive not understood: %s\n", line.c_str());
+    sim_logEvent(s, "directive not understood: " + line);
+    return -1;
+}
+
 int loadEnvironmentLocked(SimState& s) {
     int result = 0;
     if (const char* path = getenv("VANTREL_SIM_LOG"); path && *path) {
         s.logFile = fopen(path, "a");
         if (s.logFile == nullptr) {
+            fprintf(stderr, "simulated phone: cannot write the wire log %s\n", path);
             result = -1;
         }
     }
+
     if (const char* path = getenv("VANTREL_SIM_STATE"); path && *path) {
         SimMemory file;
         if (sim_memoryOpenFile(file, path) == 0) {
             sim_memoryClose(s.memory);
             s.memory = file;
         } else {
+            fprintf(stderr, "simulated phone: cannot use the state file %s\n", path);
             result = -1;
         }
     }
     if (const char* path = getenv("VANTREL_SIM_SCENARIO"); path && *path) {
         std::ifstream in(path);
         if (!in) {
+            fprintf(stderr, "simulated phone: cannot read the scenario %s\n", path);
             result = -1;
         }
         std::string line;
         while (std::getline(in, line)) {
-            if (sim_applyDirective(s, line) != 0) {
+            if (applyOrComplain(s, line) != 0) {
                 result = -1;
             }
         }
@@ -53,7 +68,7 @@ int loadEnvironmentLocked(SimState& s) {
         std::stringstream in(text);
         std::string line;
         while (std::getline(in, line, ';')) {
-            if (sim_applyDirective(s, line) != 0) {
+            if (applyOrComplain(s, line) != 0) {
                 result = -1;
             }
         }

@@ -48,6 +48,11 @@ TEST(SimLibrary, TakesTheRealLibrarysPlaceAndFollowsTheEnvironment) {
 
     run = probe("VANTREL_SIM_SET='fail-claim always'", "version");
     EXPECT_EQ(run.output, "unclaimed\n");
+
+    // A directive the phone does not understand is reported, and the rest still applies.
+    run = probe("VANTREL_SIM_SET='flex FX1;fly away'", "version 2>&1");
+    EXPECT_NE(run.output.find("directive not understood: fly away"), std::string::npos);
+    EXPECT_NE(run.output.find(":FX1\n"), std::string::npos) << run.output;
 }
 
 TEST(SimLibrary, StateFileCarriesMemoryFromOneProcessToTheNext) {
