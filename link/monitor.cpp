@@ -157,9 +157,9 @@ void monitor_run() {
         setStatus(0, appState.texts.slots[11]);
         setStatus(1, "");
         showError(SlotUsbMissing);
-        waitWhilePaused();
-        while (!appState.monitorStop)
-            pauseFor(60000ms);
+        // Nothing to watch: sleep until the process asks the monitor to end.
+        std::unique_lock<std::mutex> lock(appState.pauseMutex);
+        appState.pauseChanged.wait(lock, [] { return appState.monitorStop.load(); });
         return;
     }
 

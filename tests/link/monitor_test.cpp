@@ -146,6 +146,21 @@ TEST_F(MonitorTest, VersionAnswersInStatusPartOne) {
     EXPECT_EQ(status(1), "Unknown version");
 }
 
+TEST_F(MonitorTest, VersionRequestThatCannotBeSentIsToldOncePerAttachment) {
+    start();
+    ASSERT_TRUE(waitFor([] { return appState.phoneConnected.load(); }));
+    stop();
+    int sent = sim_commandCount("RQSW");
+    sim_failNthCommand(SimFault::FailWrite, sent + 1, "RQSW");
+    sim_failNthCommand(SimFault::FailWrite, sent + 2, "RQSW");
+    EXPECT_EQ(flash_readVersion(), 0);
+    EXPECT_EQ(flash_readVersion(), 0);
+    UiRecording seen = recorder_snapshot();
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_EQ(seen.messages[0].text, "Send failed");
+    EXPECT_EQ(seen.messages[0].caption, "Error");
+}
+
 TEST_F(MonitorTest, PhoneThatCannotBeClaimedIsToldOnceAndNotConnected) {
     sim_failClaim(-1);
     start();
