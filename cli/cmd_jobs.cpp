@@ -30,11 +30,17 @@ void onInterrupt(int signalNumber) {
 }
 
 void catchInterrupts() {
+#ifdef _WIN32
+    // No sigaction here; the C runtime's signal() serves Ctrl+C the same way.
+    signal(SIGINT, onInterrupt);
+    signal(SIGTERM, onInterrupt);
+#else
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 
 // A result handed from a thread to the main thread.

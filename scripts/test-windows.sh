@@ -4,6 +4,7 @@
 # window tests. Ends with "N passed, M failed", counting GoogleTest cases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+self="$PWD/scripts/test-windows.sh"
 build=build/windows
 jobs="${JOBS:-2}"
 
@@ -14,9 +15,9 @@ if [ "${1:-}" != "--run" ]; then
     cmake --build "$build" -j"$jobs"
     # Window tests need a display: give the run one of its own when none is at hand.
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --run
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$self" --run
     fi
-    exec bash "$0" --run
+    exec bash "$self" --run
 fi
 
 # The same prefix as the build's emulator (cmake/wine-emulator.sh).
