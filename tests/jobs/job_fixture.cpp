@@ -22,10 +22,11 @@ void JobTest::SetUp() {
     recorder_reset();
     for (int slot = 0; slot < TextSlotCount; ++slot)
         std::snprintf(appState.texts.slots[slot], TextSlotSize, "S%d", slot);
-    root = fs::temp_directory_path() /
-           ("vantrel-jobs-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = (fs::temp_directory_path() /
+            ("vantrel-jobs-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+               .string();
     fs::remove_all(root);
     fs::create_directories(root + "/install");
     fs::create_directories(root + "/work");
