@@ -10,7 +10,7 @@ namespace {
 
 constexpr char DefaultVersion[] = "R01.00.00_SIM:FLEX_SIM_01";
 
-// Leaves the phone in the state a flash-mode session starts with.
+// Leaves the phone as it is when it has just come up in flash mode.
 void restartPhone(SimState& s) {
     s.mode = SimMode::BootLoader;
     s.addressSet = false;
