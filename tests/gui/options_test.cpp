@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "tests/gui/gui_driver.h"
 #include "ui/resource_ids.h"
 
@@ -125,6 +128,51 @@ TEST(AboutDialog, ShowsThePictureAndCloses) {
     PostMessageA(dialog, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
     EXPECT_TRUE(IsWindowEnabled(app.main()));
+}
+
+} // namespace
+
+namespace {
+
+// Largest BIN frame the phone received, from the simulated phone's wire log.
+size_t largestBinFrame(const std::string& wireLog) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(wireLog, &bytes))
+        return 0;
+    std::string text(bytes.begin(), bytes.end());
+    size_t largest = 0;
+    for (size_t at = text.find(" >> BIN "); at != std::string::npos;
+         at = text.find(" >> BIN ", at + 1))
+        largest = std::max(largest, static_cast<size_t>(std::strtoul(&text[at + 8], nullptr, 10)));
+    return largest;
+}
+
+TEST(OptionsDialog, OpeningPutsTheStoredWriteSpeedInUseEvenWhenCancelled) {
+    std::string folder = makeInstallFolder("optspeed");
+    registryDelete("LastPanel");
+    std::string flashFile = folder + "\\fixture.sbf";
+    ASSERT_TRUE(writeFile(flashFile, makeSuperfile(0x11DBF800, 8192, 9)));
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, "after-close stay")); // started with 8192
+    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(12); }, 10000));
+
+    registrySet("WriteSpeed", "1280");
+    HWND dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    app.click(GetDlgItem(dialog, IDC_OPT_CANCEL));
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
+
+    app.click(app.control(IDC_MAIN_BROWSE));
+    ASSERT_TRUE(app.chooseInFileDialog(flashFile, 10000));
+    app.click(app.control(IDC_MAIN_START));
+    ASSERT_TRUE(waitUntil([&] { return !IsWindowEnabled(app.control(IDC_MAIN_START)); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return IsWindowEnabled(app.control(IDC_MAIN_START)) != 0; }, 60000));
+    EXPECT_NE(app.text(app.control(IDC_MAIN_LOG)).find(slotText(19)), std::string::npos);
+    // Blocks of 1280 bytes and the frame around them, not 8192.
+    size_t largest = largestBinFrame(folder + "\\wire.log");
+    EXPECT_GT(largest, 1280u);
+    EXPECT_LT(largest, 1400u);
 }
 
 } // namespace
