@@ -16,6 +16,10 @@
 namespace {
 
 std::atomic<bool> jobRunning{false};
+// The percentage the label shows. A write sends a block at a time and reports after each;
+// a cross-thread send per block costs more than the block under some systems, so a value
+// already shown is not sent again.
+std::atomic<int> shownPercent{-1};
 
 } // namespace
 
@@ -51,6 +55,9 @@ void ui_setProgress(int percent) {
         percent = 0;
     if (percent > 100)
         percent = 100;
+    if (percent != 0 && shownPercent.exchange(percent) == percent)
+        return;
+    shownPercent.store(percent);
     char text[16];
     std::snprintf(text, sizeof text, "%i%%", percent);
     if (percent == 0) {
