@@ -68,7 +68,7 @@ echo "image set: $setBytes bytes ($fullMb MiB), runs: $runs, medians"
 # Floors from one logged run of each command.
 # Prints the floor and the MiB read by READ.
 logged() {
-    VANTREL_SIM_LOG="$dir/wire.log" "$@" >/dev/null
+    VANTREL_SIM_LOG="$dir/wire.log" "$@" >/dev/null 2>&1
     echo "$(floor "$dir/wire.log") $(grep -c ' >> READ ' "$dir/wire.log" | awk '{print $1 / 1024}')"
     rm -f "$dir/wire.log"
 }
