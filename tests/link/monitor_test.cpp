@@ -104,8 +104,8 @@ TEST_F(MonitorTest, PlugShowsVersionsUnplugForgetsThePhone) {
 
     loaderStarted = true; // as after a read-out
     sim_plug(false);
-    ASSERT_TRUE(waitFor([] { return status(0) == "No phone"; }));
-    EXPECT_EQ(status(1), "");
+    // Part 0 is written before part 1: wait for both.
+    ASSERT_TRUE(waitFor([] { return status(0) == "No phone" && status(1).empty(); }));
     stop();
     EXPECT_FALSE(appState.phoneConnected);
     EXPECT_EQ(appState.deviceHandle, nullptr);
