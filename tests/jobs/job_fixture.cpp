@@ -1,4 +1,5 @@
 #include "tests/jobs/job_fixture.h"
+#include "tests/support/test_bytes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -72,27 +73,15 @@ std::string JobTest::workPath(const std::string& name) const {
 }
 
 std::vector<uint8_t> JobTest::pattern(size_t length, uint32_t seed) {
-    std::vector<uint8_t> bytes(length);
-    uint32_t x = seed * 2654435761u + 1;
-    for (auto& b : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = static_cast<uint8_t>(x);
-    }
-    return bytes;
+    return testbytes_pattern(length, seed);
 }
 
 void JobTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
+    ASSERT_EQ(testbytes_write(path, bytes), 0) << path;
 }
 
 std::vector<uint8_t> JobTest::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return testbytes_read(path);
 }
 
 void JobTest::writeImageSet(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& images) {
