@@ -19,4 +19,6 @@ bash tests/gui/install_layout.sh "$build" "$install"
 gui_display
 export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
 export VANTREL_GUI_SCRATCH="$(winepath -w "$scratch")"
-ctest --test-dir "$build" -L gui --output-on-failure
+# A server started outside ctest, so that none is left holding the test's output open.
+wineserver -p >/dev/null 2>&1 || true
+ctest --test-dir "$build" -L gui --output-on-failure --timeout 900 </dev/null
