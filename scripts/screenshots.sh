@@ -13,11 +13,13 @@ install="$PWD/$build/shot-install"
 scratch="$PWD/$build/shot-scratch"
 rm -rf "$install" "$scratch"
 mkdir -p "$scratch" docs/screenshots
+# The display first: a Wine server started without one (by the prefix set-up or the
+# fixture run below) would keep a desktop that shows no window.
+gui_display
 gui_prefix "$PWD/$build/wineprefix-shots"
 bash tests/gui/install_layout.sh "$build" "$install"
 cp "$build/tests/gui/vantrel_gui_pose.exe" "$install/"
 
-gui_display
 export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
 # The program's folder in the pictures: C:\Program Files\Vantrel of the prefix.
 export VANTREL_GUI_SCRATCH='C:\Program Files'

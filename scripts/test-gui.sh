@@ -13,12 +13,16 @@ install="$PWD/$build/gui-install"
 scratch="$PWD/$build/gui-scratch"
 rm -rf "$install" "$scratch"
 mkdir -p "$scratch"
+# The display first: a Wine server started without one (by the prefix set-up or the
+# fixture run below) would keep a desktop that shows no window.
+gui_display
 gui_prefix "$PWD/$build/wineprefix"
 bash tests/gui/install_layout.sh "$build" "$install"
 
-gui_display
-export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
-export VANTREL_GUI_SCRATCH="$(winepath -w "$scratch")"
+# Wine's drive Z: is the root folder: form the Windows paths without asking a Wine server.
+windows_path() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
+export VANTREL_GUI_INSTALL="$(windows_path "$install")"
+export VANTREL_GUI_SCRATCH="$(windows_path "$scratch")"
 # A server started outside ctest, so that none is left holding the test's output open.
 wineserver -p >/dev/null 2>&1 || true
 ctest --test-dir "$build" -L gui --output-on-failure --timeout 900 </dev/null

@@ -4,10 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-# The window tests (scripts/test-gui.sh) drive Vantrel.exe on a virtual display; run them
-# with VANTREL_GUI_TESTS=1 until they start reliably on a fresh prefix.
+# VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes).
 parts=(scripts/test-native.sh scripts/test-sanitizers.sh scripts/test-windows.sh)
-[ "${VANTREL_GUI_TESTS:-0}" = 1 ] && parts+=(scripts/test-gui.sh)
+[ "${VANTREL_GUI_TESTS:-1}" = 1 ] && parts+=(scripts/test-gui.sh)
 for part in "${parts[@]}"; do
     if [ -f "$part" ]; then
         echo "== $part"

@@ -26,9 +26,11 @@ LD_LIBRARY_PATH="$PWD/$native/sim-usb" "$native/cli/vantrel" --install-dir "$wor
     --work-dir "$work" build "$work/full.sbf" >/dev/null
 ls -l "$work/full.sbf"
 
+# The display first: a Wine server started without one (by the prefix set-up or the
+# fixture run below) would keep a desktop that shows no window.
+gui_display
 gui_prefix "$PWD/$build/wineprefix-bench"
 bash tests/gui/install_layout.sh "$build" "$install"
-gui_display
 export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
 export VANTREL_GUI_SCRATCH="$(winepath -w "$work")"
 for i in $(seq 1 "$runs"); do
