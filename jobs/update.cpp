@@ -83,12 +83,10 @@ int update_flash() {
             continue;
         }
         if (i == 1) {
-            char firstGroup[16];
-            std::snprintf(firstGroup, sizeof firstGroup, "0x%08x", addresses[i]);
             job_log(SlotEraseBegins);
             // The writes go on after a failed erase step (it has shown its message), but
             // the job no longer counts as done.
-            if (flash_eraseAndWriteMap(firstGroup) != 0)
+            if (flash_eraseAndWriteMap(addresses[i]) != 0)
                 result = -1;
             job_log(SlotEraseDone);
         }

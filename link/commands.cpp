@@ -1,10 +1,11 @@
 #include "link/commands.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "link/transport.h"
 #include "superfile/catalogue.h"
+#include "superfile/layout.h"
 #include "ui/app_state.h"
 #include "ui/ui_ops.h"
 
@@ -19,6 +20,15 @@ void showError(const char* text) {
 
 void readAndForget(int timeoutMs) {
     flash_readAnswer(scratchAnswer, sizeof scratchAnswer, timeoutMs);
+}
+
+// Read without judging a missing answer, but a refusal stops the step. 0 or -1.
+int readAndJudge(const char* command, const uint32_t* address, int timeoutMs) {
+    readAndForget(timeoutMs);
+    if (flash_lastFailure() != LinkRefused)
+        return 0;
+    flash_showRefusal(command, address);
+    return -1;
 }
 
 void closeConnection(const char* command) {
@@ -52,18 +62,47 @@ size_t flash_fillDataBlock(uint8_t* block, size_t n) {
     return n + 3;
 }
 
+int flash_exchange(const char* name, const uint8_t* argument, size_t length, int timeoutMs,
+                   uint8_t* answer, size_t capacity) {
+    if (flash_sendCommand(name, argument, length, timeoutMs) < 0)
+        return -1;
+    int count = flash_readAnswer(answer, capacity, timeoutMs);
+    if (count < 0 || flash_lastFailure() == LinkRefused)
+        return -1;
+    return count;
+}
+
+void flash_showRefusal(const char* command, const uint32_t* address) {
+    std::string text = appState.texts.slots[SlotRefused];
+    text += ' ';
+    text += command;
+    if (address) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, " 0x%08X", static_cast<unsigned>(*address));
+        text += digits;
+    }
+    text += ": ";
+    text += flash_lastAnswerName();
+    if (flash_lastAnswerData()[0]) {
+        text += ' ';
+        text += flash_lastAnswerData();
+    }
+    showError(text.c_str());
+}
+
 int flash_queryInfo() {
     for (const char* query : {"RQVN", "RQSN", "RQSF"}) {
         if (flash_sendCommand(query, nullptr, 0, TimeoutQuery) < 0) {
             showError(appState.texts.slots[28]);
             return -1;
         }
-        readAndForget(TimeoutQuery);
+        if (readAndJudge(query, nullptr, TimeoutQuery) < 0)
+            return -1;
     }
     return 0;
 }
 
-int flash_eraseAndWriteMap(const char* firstGroupAddress) {
+int flash_eraseAndWriteMap(uint32_t firstGroupAddress) {
     if (flash_queryInfo() < 0)
         return -1;
 
@@ -72,12 +111,13 @@ int flash_eraseAndWriteMap(const char* firstGroupAddress) {
         showError("ERASE");
         return -1;
     }
-    readAndForget(TimeoutErase);
+    if (readAndJudge("ERASE", nullptr, TimeoutErase) < 0)
+        return -1;
 
-    // strtoull: a 32-bit long (Windows) would clip addresses from 0x80000000 on.
-    auto address = static_cast<uint32_t>(std::strtoull(firstGroupAddress, nullptr, 0));
-    if (address == 0x08000000)
-        address = 0x08000008;
+    uint32_t address = firstGroupAddress;
+    // The loader's own load address means "the map goes behind the loader's header".
+    if (address == LoaderAddress)
+        address = LoaderAddress + 8;
     char argument[11];
     flash_addressArgument(address, argument);
     if (flash_sendCommand("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, TimeoutErase) <
@@ -85,14 +125,14 @@ int flash_eraseAndWriteMap(const char* firstGroupAddress) {
         showError(appState.texts.slots[29]);
         return -1;
     }
-    readAndForget(TimeoutErase);
+    if (readAndJudge("ADDR", &address, TimeoutErase) < 0)
+        return -1;
 
     if (flash_sendCommand("BIN", CodeGroupMapBlock, CodeGroupMapBlockSize, TimeoutBlock) < 0) {
         showError(appState.texts.slots[30]);
         return -1;
     }
-    readAndForget(TimeoutBlock);
-    return 0;
+    return readAndJudge("BIN", &address, TimeoutBlock);
 }
 
 void flash_restart() {

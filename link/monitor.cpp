@@ -210,6 +210,8 @@ void link_takePhone() {
     }
     appState.pauseChanged.notify_all();
     appState.linkMutex.lock();
+    // An answer the monitor gave up on may still be on its way.
+    flash_dropBeforeNextCommand();
 }
 
 void link_releasePhone() {

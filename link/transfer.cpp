@@ -49,18 +49,28 @@ int percentOf(uint64_t done, uint64_t total) {
     return static_cast<int>(done * 100 / total);
 }
 
+// After a failed exchange: a refusal names itself, a missing answer gets the no-answer
+// text; a failed write has shown its message.
+void showFailure(const char* command, const uint32_t* address) {
+    if (flash_lastFailure() == LinkRefused)
+        flash_showRefusal(command, address);
+    else if (flash_lastFailure() == LinkNoAnswer)
+        showNoAnswer();
+}
+
+// One command and its answer; -1 after the message of what went wrong.
+int exchange(const char* name, const uint8_t* argument, size_t length, int timeoutMs,
+             const uint32_t* address) {
+    if (flash_exchange(name, argument, length, timeoutMs, loaderAnswer, sizeof loaderAnswer) >= 0)
+        return 0;
+    showFailure(name, address);
+    return -1;
+}
+
 int sendAddress(uint32_t address, int timeoutMs) {
     char argument[11];
     flash_addressArgument(address, argument);
-    return flash_sendCommand("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, timeoutMs);
-}
-
-// Sends one command and waits for its answer; -1 when the write failed (slot 26 shown)
-// or no answer came.
-int exchange(const char* name, const uint8_t* argument, size_t length, int timeoutMs) {
-    if (flash_sendCommand(name, argument, length, timeoutMs) < 0)
-        return -1;
-    return flash_readAnswer(loaderAnswer, sizeof loaderAnswer, timeoutMs) < 0 ? -1 : 0;
+    return exchange("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, timeoutMs, &address);
 }
 
 } // namespace
@@ -95,18 +105,9 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
         if (n == 0)
             break;
         size_t length = flash_fillDataBlock(blockBuffer, n);
-        if (sendAddress(address, TimeoutBlock) < 0)
+        if (sendAddress(address, TimeoutBlock) < 0 ||
+            exchange("BIN", blockBuffer, length, TimeoutBlock, &address) < 0)
             return -1;
-        if (flash_readAnswer(loaderAnswer, sizeof loaderAnswer, TimeoutBlock) < 0) {
-            showNoAnswer();
-            return -1;
-        }
-        if (flash_sendCommand("BIN", blockBuffer, length, TimeoutBlock) < 0)
-            return -1;
-        if (flash_readAnswer(loaderAnswer, sizeof loaderAnswer, TimeoutBlock) < 0) {
-            showNoAnswer();
-            return -1;
-        }
         address += static_cast<uint32_t>(n);
         sent += n;
         int percent = percentOf(sent, total);
@@ -128,13 +129,20 @@ int flash_startLoader(const char* path, uint32_t loadAddress) {
     char range[18];
     std::snprintf(range, sizeof range, "%08X,%08X", static_cast<unsigned>(loader.start),
                   static_cast<unsigned>(catalogue_lastAddress(loader)));
-    if (exchange("RQRC", reinterpret_cast<const uint8_t*>(range), 17, TimeoutLoader) < 0) {
+    if (flash_exchange("RQRC", reinterpret_cast<const uint8_t*>(range), 17, TimeoutLoader,
+                       loaderAnswer, sizeof loaderAnswer) < 0) {
+        if (flash_lastFailure() == LinkRefused)
+            flash_showRefusal("RQRC", nullptr);
         showError(appState.texts.slots[31]);
         return -1;
     }
     char jump[11];
-    flash_addressArgument(loadAddress + 0x10, jump);
-    if (exchange("JUMP", reinterpret_cast<const uint8_t*>(jump), 10, TimeoutLoader) < 0) {
+    uint32_t entry = loadAddress + 0x10;
+    flash_addressArgument(entry, jump);
+    if (flash_exchange("JUMP", reinterpret_cast<const uint8_t*>(jump), 10, TimeoutLoader,
+                       loaderAnswer, sizeof loaderAnswer) < 0) {
+        if (flash_lastFailure() == LinkRefused)
+            flash_showRefusal("JUMP", &entry);
         showError(appState.texts.slots[32]);
         return -1;
     }
@@ -168,10 +176,13 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
     while (done < range) {
         uint64_t address = uint64_t(start) + done;
         std::snprintf(argument, sizeof argument, "%08X,0400", static_cast<unsigned>(address));
-        if (flash_sendCommand("READ", reinterpret_cast<const uint8_t*>(argument), 13, TimeoutRead) <
-            0)
+        int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13,
+                                   TimeoutRead, readAnswer, sizeof readAnswer);
+        if (count < 0) {
+            uint32_t at = static_cast<uint32_t>(address);
+            showFailure("READ", &at);
             return -1;
-        int count = flash_readAnswer(readAnswer, sizeof readAnswer, TimeoutRead);
+        }
         // Two leading data bytes, the step, and the closing ETX; a shorter answer would
         // put bytes of no memory into the image.
         if (count < static_cast<int>(2 + ReadStep + 1)) {

@@ -22,6 +22,40 @@ constexpr auto OpenWindow = std::chrono::seconds(1);
 constexpr auto SearchPause = std::chrono::milliseconds(100);
 constexpr auto OpenPause = std::chrono::milliseconds(50);
 
+// An answer that came too late must not be taken for the next command's.
+constexpr int DropTimeoutMs = 100;
+constexpr int DropLimit = 16;
+bool dropPending = false;
+LinkFailure lastFailure = LinkOk;
+char lastName[16] = "";
+char lastData[64] = "";
+
+// Name and a printable copy of the data of a received frame.
+void noteAnswer(const uint8_t* frame, size_t n) {
+    size_t i = 1, k = 0;
+    while (i < n && frame[i] != FrameEtx && frame[i] != FrameRs) {
+        if (k + 1 < sizeof lastName)
+            lastName[k++] = static_cast<char>(frame[i]);
+        ++i;
+    }
+    lastName[k] = 0;
+    k = 0;
+    if (i < n && frame[i] == FrameRs) {
+        for (++i; i < n && frame[i] != FrameEtx && k + 1 < sizeof lastData; ++i)
+            lastData[k++] = frame[i] >= 0x20 && frame[i] < 0x7F ? static_cast<char>(frame[i]) : '.';
+    }
+    lastData[k] = 0;
+}
+
+void dropQueued() {
+    dropPending = false;
+    for (int i = 0; i < DropLimit; ++i) {
+        if (usb_bulk_read(appState.deviceHandle, FlashEndpointIn, reinterpret_cast<char*>(inFrame),
+                          static_cast<int>(sizeof inFrame), DropTimeoutMs) <= 0)
+            return;
+    }
+}
+
 void showSendFailed() {
     ui_showMessage(appState.texts.slots[26], appState.texts.slots[23], MessageError);
 }
@@ -85,8 +119,12 @@ int flash_writeFrame(const char* name, const uint8_t* argument, size_t argumentL
                      int timeoutMs) {
     size_t nameLength = std::strlen(name);
     size_t frameLength = 2 + nameLength + (argumentLength > 0 ? 1 + argumentLength : 0);
+    lastFailure = LinkNotSent;
+    lastName[0] = lastData[0] = 0;
     if (!appState.deviceHandle || frameLength > sizeof outFrame)
         return -1;
+    if (dropPending)
+        dropQueued();
     size_t at = 0;
     outFrame[at++] = FrameStx;
     std::memcpy(outFrame + at, name, nameLength);
@@ -100,7 +138,10 @@ int flash_writeFrame(const char* name, const uint8_t* argument, size_t argumentL
     int written = usb_bulk_write(appState.deviceHandle, FlashEndpointOut,
                                  reinterpret_cast<const char*>(outFrame),
                                  static_cast<int>(frameLength), timeoutMs);
-    return written < 0 ? -1 : written;
+    if (written < 0)
+        return -1;
+    lastFailure = LinkOk;
+    return written;
 }
 
 int flash_sendCommand(const char* name, const uint8_t* argument, size_t argumentLength,
@@ -130,12 +171,18 @@ int flash_parseAnswer(const uint8_t* frame, size_t n, uint8_t* destination, size
 }
 
 int flash_readAnswer(uint8_t* destination, size_t capacity, int timeoutMs) {
+    lastFailure = LinkNoAnswer;
+    lastName[0] = lastData[0] = 0;
     if (!appState.deviceHandle)
         return -1;
     int n = usb_bulk_read(appState.deviceHandle, FlashEndpointIn, reinterpret_cast<char*>(inFrame),
                           static_cast<int>(sizeof inFrame), timeoutMs);
-    if (n <= 0)
+    if (n <= 0) {
+        dropPending = true;
         return -1;
+    }
+    noteAnswer(inFrame, static_cast<size_t>(n));
+    lastFailure = std::strcmp(lastName, "ERR") == 0 ? LinkRefused : LinkOk;
     return flash_parseAnswer(inFrame, static_cast<size_t>(n), destination, capacity);
 }
 
@@ -148,4 +195,20 @@ void flash_closeHandle(bool release) {
     }
     appState.phoneConnected = false;
     loaderStarted = false;
+}
+
+LinkFailure flash_lastFailure() {
+    return lastFailure;
+}
+
+const char* flash_lastAnswerName() {
+    return lastName;
+}
+
+const char* flash_lastAnswerData() {
+    return lastData;
+}
+
+void flash_dropBeforeNextCommand() {
+    dropPending = true;
 }

@@ -44,6 +44,21 @@ int flash_readAnswer(uint8_t* destination, size_t capacity, int timeoutMs);
 // on), cut to capacity - 1 bytes and NUL-terminated. 0 and an empty text when the frame
 // has no RS before its first ETX.
 int flash_parseAnswer(const uint8_t* frame, size_t n, uint8_t* destination, size_t capacity);
+// Why the last exchange failed; set by every write and read of a frame.
+enum LinkFailure {
+    LinkOk,
+    LinkNotSent,  // the write failed
+    LinkNoAnswer, // nothing arrived in time (or the phone went away)
+    LinkRefused,  // the answer was named ERR
+};
+LinkFailure flash_lastFailure();
+// Name of the last answer read ("" when none), and its data cut to a short printable text.
+const char* flash_lastAnswerName();
+const char* flash_lastAnswerData();
+// Asks for whatever the phone still has queued to be read and dropped before the next
+// command goes out. Done by itself after an answer that did not come in time; a job asks
+// for it when it takes the phone.
+void flash_dropBeforeNextCommand();
 // Releases interface 0 (when release is set) and closes the handle if one is open, clears
 // the handle and phoneConnected, and forgets the running RAM loader.
 // Call with appState.linkMutex held.

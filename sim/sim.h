@@ -38,6 +38,9 @@
 //   silent N [NAME]           no answer to the Nth command (the read times out)
 //   short N NAME BYTES        the Nth answer keeps only its first BYTES data bytes
 //   fail-write N [NAME]       the bulk write of the Nth command fails
+//   refuse N [NAME]           the Nth command is not carried out and answered ERR REFUSED
+//   late N [NAME]             the answer to the Nth command misses the first read (which
+//                             times out) and is there for the next one
 //   fail-claim N|always       usb_claim_interface fails N times, or always
 //   firmware TEXT | flex TEXT the two halves of the RQSW answer
 //   version TEXT              the whole RQSW answer data (may lack the ':')
@@ -75,6 +78,8 @@ enum class SimFault {
     FailWrite,   // the bulk write returns a negative value; the phone sees nothing
     ShortAnswer, // the answer keeps only its first `value` data bytes
     Unplug,      // the phone leaves the bus right after receiving the command
+    Refuse,      // the command is not carried out; the answer is ERR with "REFUSED"
+    Late,        // the answer arrives only after the first read for it has timed out
 };
 
 enum class SimAfterClose { Gone, Stay, Replug };

@@ -76,6 +76,7 @@ struct SimState {
     uint32_t loaderBase = 0;
     std::vector<uint8_t> lastMap;
     std::deque<std::vector<uint8_t>> answers;
+    std::deque<std::vector<uint8_t>> lateAnswers; // queued once a read has timed out
     int commandCount = 0;
     std::map<std::string, int> nameCounts;
     SimMemory memory;

@@ -97,6 +97,12 @@ int sim_applyDirective(SimState& s, const std::string& text) {
     if (word == "fail-write") {
         return addFault(s, SimFault::FailWrite, in);
     }
+    if (word == "refuse") {
+        return addFault(s, SimFault::Refuse, in);
+    }
+    if (word == "late") {
+        return addFault(s, SimFault::Late, in);
+    }
     if (word == "short") {
         std::string count, name, bytes;
         int keep = 0;

@@ -17,6 +17,7 @@ void restartPhone(SimState& s) {
     s.mapPending = false;
     s.loaderWritten = false;
     s.answers.clear();
+    s.lateAnswers.clear();
     s.leaveAfterAnswer = false;
 }
 

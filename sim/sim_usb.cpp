@@ -184,6 +184,7 @@ SIM_EXPORT int usb_find_devices(void) {
     if (s.leaveAfterAnswer) {
         // The closing command's answer was never collected: the phone has gone all the same.
         s.answers.clear();
+        s.lateAnswers.clear();
         sim_tick(s);
     }
     Topology& t = topology();
@@ -335,7 +336,13 @@ SIM_EXPORT int usb_bulk_write(usb_dev_handle* dev, int ep, const char* bytes, in
             return ErrIo;
         }
         sim_logFrame(s, SimDirection::Out, frame, size_t(size));
-        std::vector<uint8_t> reply = sim_answerFrame(s, frame, size_t(size));
+        std::vector<uint8_t> reply;
+        if (dueFault(s, SimFault::Refuse, name)) {
+            static const char Reason[] = "REFUSED";
+            reply = sim_buildFrame("ERR", reinterpret_cast<const uint8_t*>(Reason), 7);
+        } else {
+            reply = sim_answerFrame(s, frame, size_t(size));
+        }
         if (dueFault(s, SimFault::Silent, name)) {
             sim_logEvent(s, "no answer: " + name);
         } else {
@@ -343,7 +350,12 @@ SIM_EXPORT int usb_bulk_write(usb_dev_handle* dev, int ep, const char* bytes, in
                 reply = shortened(reply, size_t(rule->value));
             }
             sim_logFrame(s, SimDirection::In, reply.data(), reply.size());
-            s.answers.push_back(std::move(reply));
+            if (dueFault(s, SimFault::Late, name)) {
+                sim_logEvent(s, "late answer: " + name);
+                s.lateAnswers.push_back(std::move(reply));
+            } else {
+                s.answers.push_back(std::move(reply));
+            }
         }
         if (dueFault(s, SimFault::Unplug, name)) {
             sim_setPlugged(s, false);
@@ -375,6 +387,11 @@ SIM_EXPORT int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size,
                 doneAt = Clock::now() + std::chrono::milliseconds(timeout);
             }
             count = ErrTimeout;
+            // A late answer turns up once its reader has given up.
+            while (!s.lateAnswers.empty()) {
+                s.answers.push_back(std::move(s.lateAnswers.front()));
+                s.lateAnswers.pop_front();
+            }
         } else {
             std::vector<uint8_t> reply = std::move(s.answers.front());
             s.answers.pop_front();

@@ -1,6 +1,8 @@
 #include <filesystem>
 
 #include "superfile/catalogue.h"
+#include "superfile/layout.h"
+#include "superfile/records.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +70,22 @@ class E2eUpdate : public E2eTest {
         for (const Image& image : groups)
             EXPECT_EQ(phoneMemory(image.address, image.bytes.size()), image.bytes)
                 << std::hex << image.address;
+    }
+    // A superfile of exactly these records, in this order, whatever their addresses.
+    std::string rawSuperfile(const std::vector<Image>& records) {
+        std::vector<uint8_t> bytes(SuperfileHeaderSize, 0);
+        sbf_writeHeaderFields(bytes.data(), "Thu August 31 8.54.9 2006",
+                              static_cast<uint16_t>(records.size()));
+        for (const Image& record : records) {
+            uint8_t head[RecordHeaderSize];
+            sbf_writeRecordHeader(head, static_cast<uint32_t>(record.bytes.size()), record.address);
+            bytes.insert(bytes.end(), head, head + RecordHeaderSize);
+            bytes.insert(bytes.end(), record.bytes.begin(), record.bytes.end());
+            bytes.insert(bytes.end(), RecordTrailer, RecordTrailer + RecordTrailerSize);
+        }
+        std::string path = root + "/raw.sbf";
+        writeFile(path, bytes);
+        return path;
     }
     bool setRemains() {
         return fs::exists(workDir + "/CodeGroups.dat") || fs::exists(workDir + "/10040000.smg");
@@ -138,6 +156,39 @@ TEST_F(E2eUpdate, UnplugDuringTheWritesStopsWithoutRestartAndKeepsTheSet) {
     EXPECT_EQ(sentCount("RESTART"), 0);
     EXPECT_TRUE(setRemains());
     EXPECT_EQ(result.out.find(text(18)), std::string::npos);
+}
+
+TEST_F(E2eUpdate, RefusedAddressStopsTheUpdateBeforeItsBlockLandsElsewhere) {
+    // 0x00001000 lies outside every code group: the RAM loader refuses its ADDR.
+    std::vector<uint8_t> cg1 = pattern(3000, 21);
+    std::string sbf =
+        rawSuperfile({{0x08000000, loader}, {0x10040000, cg1}, {0x00001000, pattern(500, 22)}});
+    RunResult result = run({"update", sbf});
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(phoneMemory(0x10040000, cg1.size()), cg1);
+    EXPECT_NE(result.err.find(std::string(text(SlotRefused)) + " ADDR 0x00001000: ERR RANGE"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(sentCount("RESTART"), 0);
+    EXPECT_EQ(result.out.find(text(19)), std::string::npos) << result.out;
+    // No BIN follows the refused ADDR.
+    std::vector<WireFrame> frames = wire();
+    for (size_t i = 0; i + 1 < frames.size(); ++i)
+        if (frames[i].name == "ADDR" && frames[i].argument.rfind("00001000", 0) == 0)
+            for (size_t k = i + 1; k < frames.size(); ++k)
+                EXPECT_FALSE(frames[k].direction == ">>" && frames[k].name == "BIN");
+}
+
+TEST_F(E2eUpdate, SuperfileWithoutLoaderRecordWritesNothing) {
+    std::string sbf =
+        rawSuperfile({{0x10040000, pattern(3000, 23)}, {0x13BC0000, pattern(900, 24)}});
+    RunResult result = run({"update", sbf});
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(sentCount("BIN"), 0);
+    EXPECT_EQ(sentCount("ERASE"), 0);
+    EXPECT_EQ(sentCount("RESTART"), 0);
+    EXPECT_EQ(result.out.find(text(14)), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(text(19)), std::string::npos) << result.out;
 }
 
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {

@@ -36,6 +36,7 @@ inline void link_setTexts() {
         {SlotImageNotCreated, "Cannot create"},
         {SlotBadBlockSize, "Bad block size"},
         {SlotNoAnswer, "No answer"},
+        {SlotRefused, "Refused"},
     };
     for (const auto& [slot, text] : texts)
         std::snprintf(appState.texts.slots[slot], TextSlotSize, "%s", text);

@@ -2,6 +2,7 @@
 #include "tests/link/link_fixture.h"
 
 #include "link/commands.h"
+#include "link/monitor.h"
 
 namespace {
 
@@ -215,9 +216,10 @@ TEST_F(TransferTest, EraseStepWriteFailuresNameTheStep) {
         flash_closeHandle(true);
         sim_reset();
         ASSERT_TRUE(flash_connect());
+        ASSERT_EQ(flash_startLoader(putLoader().c_str(), LoaderAddress), 0);
         recorder_reset();
-        sim_failNthCommand(SimFault::FailWrite, 1, c.name);
-        EXPECT_EQ(flash_eraseAndWriteMap("0x10040000"), -1);
+        sim_failNthCommand(SimFault::FailWrite, sim_commandCount(c.name) + 1, c.name);
+        EXPECT_EQ(flash_eraseAndWriteMap(0x10040000), -1);
         EXPECT_EQ(messageTexts(), c.messages);
     }
     // Silent answers are not judged: the step goes on.
@@ -225,10 +227,88 @@ TEST_F(TransferTest, EraseStepWriteFailuresNameTheStep) {
     flash_closeHandle(true);
     sim_reset();
     ASSERT_TRUE(flash_connect());
+    ASSERT_EQ(flash_startLoader(putLoader().c_str(), LoaderAddress), 0);
     recorder_reset();
     sim_failNthCommand(SimFault::Silent, 1, "ERASE");
-    EXPECT_EQ(flash_eraseAndWriteMap("0x10040000"), 0);
+    EXPECT_EQ(flash_eraseAndWriteMap(0x10040000), 0);
     EXPECT_TRUE(messageTexts().empty());
+}
+
+TEST_F(TransferTest, RefusalsStopTheStepAndNameCommandAddressAndAnswer) {
+    struct Case {
+        const char* name;
+        int n;
+        const char* operation;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"ADDR", 2, "write", {"Refused ADDR 0x10041000: ERR REFUSED"}},
+        {"BIN", 1, "write", {"Refused BIN 0x10040000: ERR REFUSED"}},
+        {"RQRC", 1, "loader", {"Refused RQRC: ERR REFUSED", "RQRC failed"}},
+        {"JUMP", 1, "loader", {"Refused JUMP 0x08000010: ERR REFUSED", "JUMP failed"}},
+        {"RQSN", 1, "erase", {"Refused RQSN: ERR REFUSED"}},
+        {"ERASE", 1, "erase", {"Refused ERASE: ERR REFUSED"}},
+        {"ADDR", 1, "erase", {"Refused ADDR 0x10040000: ERR REFUSED"}},
+        {"BIN", 1, "erase", {"Refused BIN 0x10040000: ERR REFUSED"}},
+        {"READ", 2, "read", {"Refused READ 0x11DBFC00: ERR REFUSED"}},
+    };
+    std::string loader = putLoader(3000);
+    std::string image = (std::filesystem::path(appState.workDir) / "image.smg").string();
+    link_writeFile(image, link_pattern(3 * 4096));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operation << " " << c.name << " " << c.n);
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        flash_closeHandle(true);
+        sim_reset();
+        ASSERT_TRUE(flash_connect());
+        appState.writeSpeed = 4096;
+        std::string op = c.operation;
+        if (op != "loader") {
+            // Write and read go to the RAM loader, as in a job.
+            ASSERT_EQ(flash_startLoader(loader.c_str(), LoaderAddress), 0);
+            if (op == "read")
+                ASSERT_EQ(flash_queryInfo(), 0);
+            loaderStarted = op == "read";
+        }
+        recorder_reset();
+        sim_clearWireLog();
+        sim_failNthCommand(SimFault::Refuse, sim_commandCount(c.name) + c.n, c.name);
+        int result = op == "write"    ? flash_writeImage(image.c_str(), 0x10040000)
+                     : op == "loader" ? flash_startLoader(loader.c_str(), LoaderAddress)
+                     : op == "erase"  ? flash_eraseAndWriteMap(0x10040000)
+                                      : flash_readRange(0x11DBF800, 0x11DC0000, 7);
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(messageTexts(), c.messages);
+        std::vector<SimFrame> sent = link_sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().name, c.name); // nothing after the refused command
+    }
+}
+
+TEST_F(TransferTest, LateAnswerIsDroppedBeforeTheNextCommand) {
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    sim_failNthCommand(SimFault::Late, 1, "RQVN");
+    uint8_t answer[64];
+    EXPECT_EQ(flash_exchange("RQVN", nullptr, 0, TimeoutQuery, answer, sizeof answer), -1);
+    EXPECT_EQ(flash_lastFailure(), LinkNoAnswer);
+    // RQVN's answer is queued now; RQSF must get its own.
+    ASSERT_GT(flash_exchange("RQSF", nullptr, 0, TimeoutQuery, answer, sizeof answer), 0);
+    EXPECT_STREQ(flash_lastAnswerName(), "RQSF");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(answer)), "SIMFLASH 64M\x03");
+}
+
+TEST_F(TransferTest, TakingThePhoneDropsAnswersLeftQueued) {
+    {
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        ASSERT_GT(flash_writeFrame("RQVN", nullptr, 0, TimeoutQuery), 0); // answer not read
+    }
+    link_takePhone();
+    uint8_t answer[64];
+    int count = flash_exchange("RQSF", nullptr, 0, TimeoutQuery, answer, sizeof answer);
+    std::string name = flash_lastAnswerName();
+    link_releasePhone();
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(name, "RQSF");
 }
 
 TEST_F(TransferTest, SendingWithoutHandleFailsWithMessage) {

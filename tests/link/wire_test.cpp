@@ -49,19 +49,21 @@ TEST_F(WireTest, IdentificationQueriesInOrder) {
 
 TEST_F(WireTest, EraseStepFramesForLoaderAndGroupAddresses) {
     struct Case {
-        const char* text;
+        uint32_t address;
         const char* addr;
     };
-    for (const Case& c : {Case{"0x08000000", "0800000890"}, Case{"0x10040000", "1004000085"}}) {
+    for (const Case& c : {Case{0x08000000, "0800000890"}, Case{0x10040000, "1004000085"}}) {
         std::lock_guard<std::timed_mutex> link(appState.linkMutex);
         flash_closeHandle(true);
         sim_reset();
         ASSERT_TRUE(flash_connect());
+        // The erase step speaks to the RAM loader.
+        ASSERT_EQ(flash_startLoader(putLoader().c_str(), 0x08000000), 0);
         sim_clearWireLog();
 
-        EXPECT_EQ(flash_eraseAndWriteMap(c.text), 0);
+        EXPECT_EQ(flash_eraseAndWriteMap(c.address), 0);
         std::vector<SimFrame> sent = link_sent();
-        ASSERT_EQ(sent.size(), 6u) << c.text;
+        ASSERT_EQ(sent.size(), 6u) << c.addr;
         EXPECT_EQ(sent[3].name, "ERASE");
         EXPECT_EQ(frameBytes(sent[3]),
                   (std::vector<uint8_t>{0x02, 0x45, 0x52, 0x41, 0x53, 0x45, 0x1E, 0x80, 0x03}));

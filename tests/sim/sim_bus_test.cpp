@@ -95,6 +95,27 @@ TEST(SimBus, ScriptedFaultsStrikeTheNthCommand) {
     usb_close(h);
 }
 
+TEST(SimBus, RefusedCommandIsNotCarriedOutAndLateAnswerWaitsForATimedOutRead) {
+    sim_reset();
+    ASSERT_EQ(sim_setScenario("refuse 2 ADDR; late 1 RQSF"), 0);
+    usb_dev_handle* h = openPhone();
+    ASSERT_NE(h, nullptr);
+    startLoader(h);
+    Bytes refused = roundTrip(h, frame("ADDR", addressArgument(0x10040000)));
+    EXPECT_EQ(answerName(refused), "ERR");
+    EXPECT_EQ(answerData(refused), text("REFUSED"));
+    // The refused ADDR set no address: a BIN now has none.
+    EXPECT_EQ(answerData(roundTrip(h, frame("BIN", dataBlock(text("x"))))), text("NOADDR"));
+    EXPECT_TRUE(roundTrip(h, frame("RQSF")).empty()); // the first read times out
+    char buffer[64];
+    int n = usb_bulk_read(h, 0x82, buffer, sizeof buffer, 100);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(answerName(Bytes(buffer, buffer + n)), "RQSF");
+    usb_close(h);
+    for (const char* bad : {"refuse 0 ADDR", "late", "refuse 1 ADDR extra"})
+        EXPECT_EQ(sim_setScenario(bad), -1) << bad;
+}
+
 TEST(SimBus, ClaimFailsAsScripted) {
     sim_reset();
     sim_failClaim(1);
