@@ -1,5 +1,9 @@
 #include "jobs/job_messages.h"
 
+#include <cstdio>
+
+#include "link/transport.h"
+#include "superfile/catalogue.h"
 #include "ui/app_state.h"
 #include "ui/ui_ops.h"
 
@@ -27,4 +31,32 @@ void job_errorWithPath(int slot, const std::string& path) {
 
 void job_log(int slot) {
     ui_appendLog(slotText(slot));
+}
+
+std::string job_placeName(uint32_t address) {
+    char text[64];
+    for (int n = 1; n < CodeGroupCount; ++n) {
+        const CodeGroup& group = CodeGroupCatalogue[n];
+        if (group.size != 0 && group.start == address) {
+            std::snprintf(text, sizeof text, "CG%d at 0x%08X", n, static_cast<unsigned>(address));
+            return text;
+        }
+    }
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(address));
+    return text;
+}
+
+void job_reportStop(int stepSlot, const std::string& place, int stateSlot) {
+    int why = SlotWhyNoAnswer;
+    if (flash_lastFailure() == LinkRefused)
+        why = SlotWhyRefused;
+    else if (!flash_findDevice(FlashVendorId, FlashProductId))
+        why = SlotWhyGone;
+    else if (flash_lastFailure() == LinkNotSent)
+        why = SlotWhyNotSent;
+    std::string text = slotText(stepSlot);
+    if (!place.empty())
+        text += " " + place + ".";
+    text += std::string(" ") + slotText(why) + " " + slotText(stateSlot);
+    ui_showMessage(text.c_str(), slotText(CaptionError), MessageError);
 }

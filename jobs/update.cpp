@@ -1,7 +1,11 @@
 #include "jobs/update.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "jobs/job_messages.h"
@@ -35,6 +39,48 @@ uint64_t fileSize(const std::string& path) {
     std::error_code error;
     uintmax_t size = std::filesystem::file_size(path, error);
     return error ? 0 : static_cast<uint64_t>(size);
+}
+
+// While the erase step waits (up to 50 s for the answer to ERASE) the user sees that it
+// is erasing and for how long, in status part 1, which the monitor leaves alone meanwhile.
+class EraseClock {
+  public:
+    EraseClock() : began(std::chrono::steady_clock::now()), ticker([this] { run(); }) {}
+    ~EraseClock() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        ticker.join();
+    }
+
+  private:
+    void show(long seconds) {
+        std::string text = appState.texts.slots[SlotErasing];
+        text += " " + std::to_string(seconds) + " s";
+        ui_setStatus(1, text.c_str());
+    }
+    void run() {
+        std::unique_lock<std::mutex> guard(lock);
+        for (long seconds = 0;; seconds += TickSeconds) {
+            show(seconds);
+            if (changed.wait_until(guard, began + std::chrono::seconds(seconds + TickSeconds),
+                                   [this] { return stop; }))
+                return;
+        }
+    }
+    static constexpr long TickSeconds = 5;
+    std::chrono::steady_clock::time_point began;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stop = false;
+    std::thread ticker; // last: it starts once the rest is set up
+};
+
+int eraseStep(uint32_t firstGroup) {
+    EraseClock clock;
+    return flash_eraseAndWriteMap(firstGroup);
 }
 
 int updateSteps(const std::string& flashFile) {
@@ -71,27 +117,32 @@ int update_flash() {
         total += fileSize(imagePath(address));
     jobProgress_begin(total);
 
-    int result = 0;
     for (size_t i = 0; i < addresses.size(); ++i) {
         std::string path = imagePath(addresses[i]);
         jobProgress_item(fileSize(path));
         if (i == 0) {
             job_log(SlotLoaderUpload);
-            if (flash_startLoader(path.c_str(), addresses[i]) != 0)
+            if (flash_startLoader(path.c_str(), addresses[i]) != 0) {
+                job_reportStop(SlotUpdateStopLoader, "", SlotStateBootLoader);
                 return -1;
+            }
             jobProgress_itemDone();
             continue;
         }
         if (i == 1) {
             job_log(SlotEraseBegins);
-            // The writes go on after a failed erase step (it has shown its message), but
-            // the job no longer counts as done.
-            if (flash_eraseAndWriteMap(addresses[i]) != 0)
-                result = -1;
+            // Writing over memory that was not erased would leave the phone neither old
+            // nor new: a failed erase step ends the update with the set kept for a rerun.
+            if (eraseStep(addresses[i]) != 0) {
+                job_reportStop(SlotUpdateStopErase, "", SlotStateLoaderRunning);
+                return -1;
+            }
             job_log(SlotEraseDone);
         }
-        if (flash_writeImage(path.c_str(), addresses[i]) != 0)
+        if (flash_writeImage(path.c_str(), addresses[i]) != 0) {
+            job_reportStop(SlotUpdateStopImage, job_placeName(addresses[i]), SlotStateErased);
             return -1;
+        }
         jobProgress_itemDone();
     }
 
@@ -101,7 +152,7 @@ int update_flash() {
     flash_restart();
     job_log(SlotRestarted);
     ui_setProgress(0);
-    return result;
+    return 0;
 }
 
 int update_run(const std::string& flashFile) {

@@ -1,5 +1,6 @@
 #include "link/monitor.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -32,6 +33,8 @@ struct StatusCache {
     bool known[2] = {false, false};
 };
 StatusCache statusCache;
+// Set when a job gives the phone back: it may have written the status parts itself.
+std::atomic<bool> statusStale{false};
 
 void setStatus(int part, const char* text) {
     if (statusCache.known[part] && statusCache.text[part] == text)
@@ -167,6 +170,8 @@ void monitor_run() {
         waitWhilePaused();
         if (appState.monitorStop)
             break;
+        if (statusStale.exchange(false))
+            statusCache = StatusCache{};
         switch (searchAndConnect()) {
         case PassResult::Paused:
             continue;
@@ -215,6 +220,7 @@ void link_takePhone() {
 }
 
 void link_releasePhone() {
+    statusStale = true;
     appState.linkMutex.unlock();
     {
         std::lock_guard<std::mutex> lock(appState.pauseMutex);

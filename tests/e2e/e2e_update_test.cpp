@@ -179,6 +179,20 @@ TEST_F(E2eUpdate, RefusedAddressStopsTheUpdateBeforeItsBlockLandsElsewhere) {
                 EXPECT_FALSE(frames[k].direction == ">>" && frames[k].name == "BIN");
 }
 
+TEST_F(E2eUpdate, FailedEraseStopsBeforeAnyImageAndSaysTheUpdateCanBeRunAgain) {
+    std::string sbf = makeSuperfile();
+    RunResult result = run({"update", sbf}, "refuse 1 ERASE");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(sentCount("BIN"), blocks(loaderImage.size(), 8192)); // the loader's only
+    EXPECT_EQ(sentCount("RESTART"), 0);
+    EXPECT_TRUE(setRemains());
+    EXPECT_EQ(result.out.find(text(17)), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(std::string(text(SlotErasing)) + " 0 s"), std::string::npos)
+        << result.out;
+    for (int slot : {SlotUpdateStopErase, SlotWhyRefused, SlotStateLoaderRunning})
+        EXPECT_NE(result.err.find(text(slot)), std::string::npos) << slot << result.err;
+}
+
 TEST_F(E2eUpdate, SuperfileWithoutLoaderRecordWritesNothing) {
     std::string sbf =
         rawSuperfile({{0x10040000, pattern(3000, 23)}, {0x13BC0000, pattern(900, 24)}});

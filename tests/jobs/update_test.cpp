@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -244,14 +245,46 @@ TEST_F(UpdateTest, FailureMidWayKeepsTheSetAndSendsNoRestart) {
     }
 }
 
-TEST_F(UpdateTest, FailedEraseStepGoesOnWithTheImagesButFailsTheJob) {
+TEST_F(UpdateTest, FailedEraseStepStopsBeforeAnyImageAndKeepsTheSet) {
+    struct Case {
+        SimFault fault;
+        int n;
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {SimFault::FailWrite, 1, "ERASE", "S77"},
+        {SimFault::Refuse, 1, "ERASE", "S76"},
+        {SimFault::Refuse, 1, "RQSF", "S76"},
+        {SimFault::Refuse, 2, "BIN", "S76"}, // the code-group map after the loader's block
+    };
     std::string sbf = writeSuperfile();
-    ASSERT_TRUE(startMonitor());
-    sim_failNthCommand(SimFault::FailWrite, 1, "ERASE");
-    EXPECT_EQ(update_run(sbf), -1);
-    EXPECT_TRUE(phoneHolds(group(4).start, cg4)); // the writes went on
-    std::vector<std::string> names = sentNames();
-    EXPECT_EQ(names.back(), "RESTART");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_reset();
+        recorder_reset();
+        ASSERT_TRUE(startMonitor());
+        sim_failNthCommand(c.fault, c.n, c.name);
+        EXPECT_EQ(update_run(sbf), -1);
+        EXPECT_TRUE(phoneHolds(group(1).start, std::vector<uint8_t>(64, 0xFF))); // still erased
+        std::vector<std::string> names = sentNames();
+        // The monitor asks RQSW again once the job is over.
+        names.erase(std::remove(names.begin(), names.end(), "RQSW"), names.end());
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(std::count(names.begin(), names.end(), "RESTART"), 0);
+        if (c.fault != SimFault::FailWrite)  // a failed write leaves no frame on the wire
+            EXPECT_EQ(names.back(), c.name); // nothing after the failed command
+        EXPECT_TRUE(setRemains());
+        UiRecording r = recorder_snapshot();
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "S17"), 0);
+        ASSERT_FALSE(r.messages.empty());
+        const std::string& last = r.messages.back().text;
+        EXPECT_NE(last.find("S70"), std::string::npos) << last;
+        EXPECT_NE(last.find(c.why), std::string::npos) << last;
+        EXPECT_NE(last.find("S79"), std::string::npos) << last;
+        // The wait for the erase is shown as it begins.
+        EXPECT_EQ(std::count(r.statusHistory[1].begin(), r.statusHistory[1].end(), "S68 0 s"), 1);
+        stopMonitor();
+    }
 }
 
 } // namespace
