@@ -16,6 +16,7 @@
 #include "link/transfer.h"
 #include "platform/platform.h"
 #include "superfile/imageset.h"
+#include "superfile/layout.h"
 #include "ui/app_state.h"
 #include "ui/ui_ops.h"
 
@@ -78,6 +79,31 @@ class EraseClock {
     std::thread ticker; // last: it starts once the rest is set up
 };
 
+// The loader image first, inside the loader's range, and at least one image behind it;
+// anything else would report an update that wrote nothing, or jump into a code group.
+// 0, or -1 after the message.
+int checkSet(const std::vector<uint32_t>& addresses) {
+    if (!addresses.empty() && (addresses[0] < LoaderAddress || addresses[0] > LoaderLastAddress)) {
+        job_error(SlotLoaderNotFirst);
+        return -1;
+    }
+    if (addresses.size() < 2) {
+        job_error(SlotNothingToWrite);
+        return -1;
+    }
+    return 0;
+}
+
+// The image set the splitter wrote, judged before any wait for the phone.
+int checkWrittenSet() {
+    std::vector<uint32_t> addresses;
+    if (imageset_readList(appState.workDir, &addresses) != 0) {
+        job_error(SlotListUnreadable);
+        return -1;
+    }
+    return checkSet(addresses);
+}
+
 int eraseStep(uint32_t firstGroup) {
     EraseClock clock;
     return flash_eraseAndWriteMap(firstGroup);
@@ -92,6 +118,8 @@ int updateSteps(const std::string& flashFile) {
         job_warn(SlotNotSplit);
         return -1;
     }
+    if (checkWrittenSet() != 0)
+        return -1;
     if (!link_waitForPhone()) {
         job_warn(SlotNoPhone);
         return -1;
@@ -111,6 +139,8 @@ int update_flash() {
         job_error(SlotListUnreadable);
         return -1;
     }
+    if (checkSet(addresses) != 0)
+        return -1;
 
     uint64_t total = 0;
     for (uint32_t address : addresses)
@@ -146,9 +176,11 @@ int update_flash() {
         jobProgress_itemDone();
     }
 
-    imageset_remove(appState.workDir);
-
-    job_log(SlotSetRemoved);
+    // Said only when it is so; files left behind are named, but the phone is updated.
+    if (imageset_remove(appState.workDir) == 0)
+        job_log(SlotSetRemoved);
+    else
+        job_errorWithPath(SlotSetNotRemoved, appState.workDir);
     flash_restart();
     job_log(SlotRestarted);
     ui_setProgress(0);

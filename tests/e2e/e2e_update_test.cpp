@@ -193,6 +193,28 @@ TEST_F(E2eUpdate, FailedEraseStopsBeforeAnyImageAndSaysTheUpdateCanBeRunAgain) {
         EXPECT_NE(result.err.find(text(slot)), std::string::npos) << slot << result.err;
 }
 
+TEST_F(E2eUpdate, FileWithNothingToWriteIsRefusedBeforeAnyWait) {
+    std::string readme = root + "/README.md";
+    // Longer than a superfile's header, as the project's own README is.
+    std::string textFile = "# Vantrel\n";
+    while (textFile.size() < 20000)
+        textFile += "A tool that writes flash files into phones in flash mode.\n";
+    writeFile(readme, std::vector<uint8_t>(textFile.begin(), textFile.end()));
+    std::string zeros = root + "/zeros.sbf";
+    writeFile(zeros, std::vector<uint8_t>(100 * 1024, 0));
+    std::string headerOnly = rawSuperfile({});
+    for (const std::string& file : {readme, zeros, headerOnly}) {
+        SCOPED_TRACE(file);
+        fs::remove(logPath);
+        RunResult result = run({"--wait", "30", "update", file}, "attached no");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(text(SlotNothingToWrite)), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(text(39)), std::string::npos) << result.err; // no wait
+        EXPECT_EQ(result.out.find(text(19)), std::string::npos) << result.out;
+        EXPECT_EQ(sentCount("RESTART") + sentCount("ADDR"), 0);
+    }
+}
+
 TEST_F(E2eUpdate, SuperfileWithoutLoaderRecordWritesNothing) {
     std::string sbf =
         rawSuperfile({{0x10040000, pattern(3000, 23)}, {0x13BC0000, pattern(900, 24)}});
@@ -203,6 +225,7 @@ TEST_F(E2eUpdate, SuperfileWithoutLoaderRecordWritesNothing) {
     EXPECT_EQ(sentCount("RESTART"), 0);
     EXPECT_EQ(result.out.find(text(14)), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(text(19)), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(text(SlotLoaderNotFirst)), std::string::npos) << result.err;
 }
 
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {

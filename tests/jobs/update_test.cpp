@@ -113,17 +113,58 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
     EXPECT_EQ(groupBins, 1 + 5 + 3); // the code-group map, then the image blocks
 }
 
-TEST_F(UpdateTest, ListWithOnlyTheLoaderStartsItErasesNothingAndRestarts) {
+TEST_F(UpdateTest, SetWithNothingToWriteOrNoLoaderFirstIsRefusedAndSendsNothing) {
+    struct Case {
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> images;
+        int slot;
+    };
+    std::vector<uint8_t> some = pattern(3000, 5);
+    const Case cases[] = {
+        {{}, SlotNothingToWrite},
+        {{{LoaderAt, some}}, SlotNothingToWrite},
+        {{{group(1).start, some}, {group(4).start, some}}, SlotLoaderNotFirst},
+        {{{group(1).start, some}}, SlotLoaderNotFirst},
+    };
     ASSERT_TRUE(startMonitor());
-    writeImageSet({{LoaderAt, loader}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.images.size());
+        sim_clearWireLog();
+        recorder_reset();
+        writeImageSet(c.images);
+        link_takePhone();
+        EXPECT_EQ(update_flash(), -1);
+        link_releasePhone();
+        std::vector<std::string> names = sentNames();
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [](const std::string& n) { return n != "RQSW"; }),
+                  0);
+        EXPECT_EQ(messageTexts(recorder_snapshot()),
+                  std::vector<std::string>{slotText(c.slot) + "|S23"});
+        EXPECT_TRUE(fs::exists(workPath("CodeGroups.dat")));
+    }
+}
+
+TEST_F(UpdateTest, WorkFilesThatStayAreNamedNotCalledDeleted) {
+    ASSERT_TRUE(startMonitor());
+    writeSmallSet();
+    // Once CG1 is written (CG4 begins at 0%), CG1's image becomes a folder that holds a
+    // file, which removing the set cannot take away.
+    int starts = 0;
+    recorder_onProgress([&](int percent) {
+        if (percent == 0 && ++starts == 3) {
+            fs::remove(workPath("10040000.smg"));
+            fs::create_directories(workPath("10040000.smg/kept"));
+        }
+    });
     link_takePhone();
-    EXPECT_EQ(update_flash(), 0);
+    int result = update_flash();
     link_releasePhone();
-    std::vector<std::string> names = sentNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "ERASE"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "JUMP"), 1);
-    EXPECT_EQ(names.back(), "RESTART");
-    EXPECT_FALSE(fs::exists(workPath("CodeGroups.dat")));
+    EXPECT_EQ(result, 0); // the phone is updated
+    EXPECT_TRUE(phoneHolds(group(4).start, cg4));
+    UiRecording r = recorder_snapshot();
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "S18"), 0);
+    EXPECT_EQ(messageTexts(r), std::vector<std::string>{"S62 " + appState.workDir + "|S23"});
+    EXPECT_EQ(sentNames().back(), "RESTART");
 }
 
 TEST_F(UpdateTest, MissingOrDamagedListSendsNothing) {

@@ -5,7 +5,13 @@
 namespace {
 std::mutex recorderLock;
 UiRecording recording;
+std::function<void(int)> progressHook;
 } // namespace
+
+void recorder_onProgress(std::function<void(int)> hook) {
+    std::lock_guard<std::mutex> guard(recorderLock);
+    progressHook = std::move(hook);
+}
 
 UiRecording recorder_snapshot() {
     std::lock_guard<std::mutex> guard(recorderLock);
@@ -15,6 +21,7 @@ UiRecording recorder_snapshot() {
 void recorder_reset() {
     std::lock_guard<std::mutex> guard(recorderLock);
     recording = UiRecording{};
+    progressHook = nullptr;
 }
 
 void recorder_setTicked(int row, bool ticked) {
@@ -29,8 +36,14 @@ void ui_appendLog(const char* text) {
 }
 
 void ui_setProgress(int percent) {
-    std::lock_guard<std::mutex> guard(recorderLock);
-    recording.progress.push_back(percent);
+    std::function<void(int)> hook;
+    {
+        std::lock_guard<std::mutex> guard(recorderLock);
+        recording.progress.push_back(percent);
+        hook = progressHook;
+    }
+    if (hook)
+        hook(percent);
 }
 
 void ui_setGroupProgress(int row, const char* text) {

@@ -1,5 +1,6 @@
 // A realization of the window operations for tests: it records every call.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,6 @@ struct UiRecording {
 UiRecording recorder_snapshot();
 void recorder_reset();
 void recorder_setTicked(int row, bool ticked);
+// Runs hook (on the calling thread, outside the recorder's lock) at every ui_setProgress,
+// so a test can act at a known point of a job; recorder_reset removes it.
+void recorder_onProgress(std::function<void(int)> hook);
