@@ -33,6 +33,9 @@ struct StatusCache {
     bool known[2] = {false, false};
 };
 StatusCache statusCache;
+// Set when the monitor has just opened the phone; a version request that fails then is a
+// phone that takes no command, while one that fails later may be a quick replug.
+bool freshConnection = false;
 // Set when a job gives the phone back: it may have written the status parts itself.
 std::atomic<bool> statusStale{false};
 
@@ -80,6 +83,7 @@ PassResult searchAndConnect() {
             return PassResult::NotOpened;
         }
         appState.phoneConnected = true;
+        freshConnection = true;
     }
     return PassResult::Connected;
 }
@@ -91,8 +95,12 @@ int askVersion(uint8_t* answer, size_t capacity, bool* paused) {
     *paused = appState.monitorPaused || !appState.phoneConnected;
     if (*paused)
         return 0;
-    if (flash_writeFrame("RQSW", nullptr, 0, TimeoutVersion) < 0)
+    if (flash_writeFrame("RQSW", nullptr, 0, TimeoutVersion) < 0) {
+        // A phone pulled out and plugged back within one poll leaves a dead handle: let it
+        // go, so the next pass opens the phone afresh.
+        flash_closeHandle(true);
         return -1;
+    }
     int count = flash_readAnswer(answer, capacity, TimeoutVersion);
     return count < 0 ? 0 : count;
 }
@@ -105,11 +113,14 @@ int readVersion() {
     static uint8_t answer[VersionAnswerSize];
     bool paused = false;
     int count = askVersion(answer, sizeof answer, &paused);
+    bool fresh = freshConnection;
+    if (!paused)
+        freshConnection = false;
     if (count < 0) {
         // A phone that takes no command would otherwise raise a box every two seconds.
-        if (!sendFailedTold)
+        if (fresh && !sendFailedTold)
             showError(26);
-        sendFailedTold = true;
+        sendFailedTold = sendFailedTold || fresh;
         return 0;
     }
     if (paused || count == 0)
@@ -155,6 +166,7 @@ void monitor_run() {
     statusCache = StatusCache{};
     notOpenedTold = false;
     sendFailedTold = false;
+    freshConnection = false;
 
     if (!usb_apiAvailable()) {
         setStatus(0, appState.texts.slots[11]);

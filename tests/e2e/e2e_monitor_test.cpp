@@ -1,5 +1,8 @@
 #include "tests/e2e/e2e_support.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class E2eMonitor : public E2eTest {};
@@ -15,6 +18,26 @@ TEST_F(E2eMonitor, ShowsPlugVersionsAndUnplug) {
     EXPECT_TRUE(waitOutput(text(11), 5000, text(12)));
     RunResult result = interruptBackground();
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+}
+
+TEST_F(E2eMonitor, QuickReplugIsOpenedAfreshAndAnswersAgain) {
+    startBackground({"monitor"}, "unplug-at 2500;plug-at 3000");
+    ASSERT_TRUE(waitOutput("FW: ", 5000));
+    // Both plug events fall between two polls; RQSW must reach the phone after them.
+    bool answered = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        bool plugged = false;
+        for (const WireFrame& frame : wire()) {
+            plugged = plugged || (frame.direction == "--" && frame.name == "plugged");
+            answered = answered || (plugged && frame.direction == "<<" && frame.name == "RQSW");
+        }
+    }
+    RunResult result = interruptBackground();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.err.empty()) << result.err;
 }
 

@@ -146,19 +146,45 @@ TEST_F(MonitorTest, VersionAnswersInStatusPartOne) {
     EXPECT_EQ(status(1), "Unknown version");
 }
 
-TEST_F(MonitorTest, VersionRequestThatCannotBeSentIsToldOncePerAttachment) {
+TEST_F(MonitorTest, FailedVersionRequestLetsGoOfTheHandleAndIsToldOnlyOnAFreshConnection) {
     start();
     ASSERT_TRUE(waitFor([] { return appState.phoneConnected.load(); }));
     stop();
+    // On a connection that has worked: the handle is given up, without a box.
+    sim_failNthCommand(SimFault::FailWrite, sim_commandCount("RQSW") + 1, "RQSW");
+    EXPECT_EQ(flash_readVersion(), 0);
+    EXPECT_FALSE(appState.phoneConnected);
+    EXPECT_EQ(appState.deviceHandle, nullptr);
+    EXPECT_TRUE(recorder_snapshot().messages.empty());
+    // A phone whose first command fails after every fresh opening is told once.
     int sent = sim_commandCount("RQSW");
-    sim_failNthCommand(SimFault::FailWrite, sent + 1, "RQSW");
-    sim_failNthCommand(SimFault::FailWrite, sent + 2, "RQSW");
-    EXPECT_EQ(flash_readVersion(), 0);
-    EXPECT_EQ(flash_readVersion(), 0);
+    for (int n = 1; n <= 2; ++n)
+        sim_failNthCommand(SimFault::FailWrite, sent + n, "RQSW");
+    start();
+    ASSERT_TRUE(waitFor([] { return !recorder_snapshot().messages.empty(); }));
+    ASSERT_TRUE(waitFor([sent] { return sim_commandCount("RQSW") >= sent + 2; }));
+    stop();
     UiRecording seen = recorder_snapshot();
     ASSERT_EQ(seen.messages.size(), 1u);
     EXPECT_EQ(seen.messages[0].text, "Send failed");
     EXPECT_EQ(seen.messages[0].caption, "Error");
+}
+
+TEST_F(MonitorTest, QuickReplugWithinOnePollIsOpenedAfresh) {
+    start();
+    ASSERT_TRUE(waitFor([] { return appState.phoneConnected.load(); }));
+    int before = sim_commandCount("RQSW");
+    {
+        // Out and back in between two polls: the monitor never sees the bus empty.
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        sim_plug(false);
+        sim_plug(true);
+    }
+    // A write on the old handle never reaches the phone; one on a new handle does.
+    ASSERT_TRUE(waitFor([before] { return sim_commandCount("RQSW") > before; }));
+    stop();
+    EXPECT_TRUE(appState.phoneConnected);
+    EXPECT_TRUE(recorder_snapshot().messages.empty());
 }
 
 TEST_F(MonitorTest, PhoneThatCannotBeClaimedIsToldOnceAndNotConnected) {
