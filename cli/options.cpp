@@ -157,7 +157,7 @@ void cli_applySettings(const CliOptions& options) {
     if (!options.installDir.empty() || !options.language.empty()) {
         std::string language = options.language;
         if (language.empty() && settings_read("Language", &language) != 0)
-            language = "LangIt.lng";
+            language = DefaultLanguageFile;
         std::string path = path_join(appState.installPath, language);
         if (lang_load(path.c_str()) != 0 && !options.language.empty())
             std::fprintf(stderr, "vantrel: cannot read the language file %s\n", path.c_str());

@@ -89,9 +89,17 @@ struct AppState {
 
 extern AppState appState;
 
+// The language file used when the settings name none.
+constexpr char DefaultLanguageFile[] = "LangIt.lng";
+
 // Reads the settings and the language file into appState (start-up only).
 void app_loadSettings();
 // 0 when the file was read, -1 when it could not be opened (the table stays as it was).
+// Either way every slot in use that is still empty then gets its built-in English text.
 int lang_load(const char* path);
+// The built-in English text of a slot in use ("" for any other slot).
+const char* lang_englishText(int slot);
+// Gives every empty slot in use its built-in English text.
+void lang_fillEmptySlots(TextTable* table);
 // Fills a table from a file; used by lang_load and by tests with a table of their own.
 int lang_loadInto(TextTable* table, const char* path);

@@ -67,5 +67,8 @@ int lang_loadInto(TextTable* table, const char* path) {
 }
 
 int lang_load(const char* path) {
-    return lang_loadInto(&appState.texts, path);
+    int result = lang_loadInto(&appState.texts, path);
+    // No message may be an empty box or an empty line.
+    lang_fillEmptySlots(&appState.texts);
+    return result;
 }

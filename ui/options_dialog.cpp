@@ -48,6 +48,9 @@ bool selectedText(HWND dialog, int list, std::string* text) {
 
 void selectLanguage(HWND dialog) {
     std::string language = readSetting("Language");
+    // Nothing stored: the program runs with the default file, so that is what is in use.
+    if (language.empty())
+        language = DefaultLanguageFile;
     HWND list = GetDlgItem(dialog, IDC_OPT_LANGUAGE_LIST);
     // The exact name first; otherwise the first entry that begins with the stored text,
     // searched from the second entry round to the first, as the list's own search does.

@@ -29,13 +29,14 @@ void app_loadSettings() {
     // Missing values: the program's own folder, the Italian texts, the largest block size.
     appState.installPath = readSetting("InstallPath", path_programDir()).substr(0, PathLimit);
     appState.workDir = appState.installPath;
-    std::string language = readSetting("Language", "LangIt.lng");
+    std::string language = readSetting("Language", DefaultLanguageFile);
     std::string languagePath = path_join(appState.installPath, language);
     std::string speed;
-    appState.writeSpeed = settings_read("WriteSpeed", &speed) == 0 ? std::atoi(speed.c_str()) : 8192;
+    appState.writeSpeed =
+        settings_read("WriteSpeed", &speed) == 0 ? std::atoi(speed.c_str()) : 8192;
 
     // A folder (an empty Language value, say) is no language file.
     if (!file_isRegular(languagePath.c_str()))
-        languagePath = path_join(startDirectory, "LangIt.lng");
+        languagePath = path_join(startDirectory, DefaultLanguageFile);
     lang_load(languagePath.c_str());
 }

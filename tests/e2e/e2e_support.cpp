@@ -118,9 +118,13 @@ std::vector<std::string> E2eTest::environment(const std::string& simSet) const {
 
 static std::vector<std::string> withCommonOptions(const std::string& installDir,
                                                   const std::string& workDir,
+                                                  const std::string& language,
                                                   const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"--install-dir", installDir,   "--work-dir",
-                                    workDir,         "--language", "LangEn.lng"};
+    std::vector<std::string> all = {"--install-dir", installDir, "--work-dir", workDir};
+    if (!language.empty()) {
+        all.push_back("--language");
+        all.push_back(language);
+    }
     all.insert(all.end(), args.begin(), args.end());
     return all;
 }
@@ -130,8 +134,8 @@ RunResult E2eTest::run(const std::vector<std::string>& args, const std::string& 
     sim_reset(); // let go of the state file while the program owns it
     std::string outPath = root + "/stdout", errPath = root + "/stderr";
     RunResult result;
-    int pid = spawnProgram(withCommonOptions(installDir, workDir, args), environment(simSet),
-                           outPath, errPath);
+    int pid = spawnProgram(withCommonOptions(installDir, workDir, languageOption, args),
+                           environment(simSet), outPath, errPath);
     EXPECT_GT(pid, 0);
     if (pid <= 0)
         return result;
@@ -145,8 +149,8 @@ void E2eTest::startBackground(const std::vector<std::string>& args, const std::s
     sim_reset();
     backgroundOut = root + "/bg-stdout";
     backgroundErr = root + "/bg-stderr";
-    backgroundPid = spawnProgram(withCommonOptions(installDir, workDir, args), environment(simSet),
-                                 backgroundOut, backgroundErr);
+    backgroundPid = spawnProgram(withCommonOptions(installDir, workDir, languageOption, args),
+                                 environment(simSet), backgroundOut, backgroundErr);
     ASSERT_GT(backgroundPid, 0);
 }
 

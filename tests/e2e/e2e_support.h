@@ -50,6 +50,8 @@ class E2eTest : public ::testing::Test {
     }
 
     std::string root, installDir, workDir, statePath, logPath;
+    // The --language given to every run; empty gives none.
+    std::string languageOption = "LangEn.lng";
     std::vector<uint8_t> loader;
     TextTable texts{};
 

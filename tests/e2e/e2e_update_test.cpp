@@ -228,6 +228,14 @@ TEST_F(E2eUpdate, SuperfileWithoutLoaderRecordWritesNothing) {
     EXPECT_NE(result.err.find(text(SlotLoaderNotFirst)), std::string::npos) << result.err;
 }
 
+TEST_F(E2eUpdate, NoLanguageFileStillGivesEveryMessageItsWords) {
+    // No LangIt.lng in the installation folder and none named.
+    languageOption.clear();
+    RunResult result = run({"update", root + "/nonexistent.sbf"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, std::string(text(36)) + ": " + text(40) + "\n");
+}
+
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
     std::string damaged = root + "/damaged.sbf";
     writeFile(damaged, pattern(5000, 1));

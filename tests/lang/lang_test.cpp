@@ -101,6 +101,39 @@ TEST(LangLoad, ShippedFilesFillEverySlotInUse) {
     }
 }
 
+TEST(LangLoad, BuiltInEnglishIsTheShippedEnglishFile) {
+    auto table = std::make_unique<TextTable>();
+    ASSERT_EQ(lang_loadInto(table.get(), path_join(path_programDir(), "LangEn.lng").c_str()), 0);
+    for (int slot = 0; slot <= SlotLastInUse; ++slot)
+        EXPECT_STREQ(lang_englishText(slot), table->slots[slot]) << "slot " << slot;
+}
+
+TEST(LangLoad, EmptySlotsAndAMissingFileFallBackToEnglish) {
+    struct Case {
+        const char* content; // nullptr: no file at all
+        int slot;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, 40, lang_englishText(40)},
+        {nullptr, SlotLastInUse, lang_englishText(SlotLastInUse)},
+        {"A=\"Uno\"\nB=\"\"\n", 0, "Uno"},
+        {"A=\"Uno\"\nB=\"\"\n", 1, lang_englishText(1)}, // left empty by the file
+        {"A=\"Uno\"\n", 23, lang_englishText(23)},       // beyond the file's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "(no file)");
+        std::memset(&appState.texts, 0, sizeof appState.texts);
+        std::string path = c.content ? writeTemp("lang_fallback.lng", c.content)
+                                     : path_join(dir_current(), "no-such.lng");
+        EXPECT_EQ(lang_load(path.c_str()), c.content ? 0 : -1);
+        EXPECT_STREQ(appState.texts.slots[c.slot], c.expected);
+        EXPECT_GT(std::strlen(appState.texts.slots[c.slot]), 0u);
+        if (c.content)
+            std::remove(path.c_str());
+    }
+}
+
 TEST(LangLoad, ItalianDefaultsMatchTheTemplates) {
     auto table = std::make_unique<TextTable>();
     ASSERT_EQ(lang_loadInto(table.get(), path_join(path_programDir(), "LangIt.lng").c_str()), 0);

@@ -220,12 +220,12 @@ TEST_F(LoadSettings, ALanguageNamingAFolderIsNoLanguageFile) {
     EXPECT_EQ(slot0(), "Start folder");
 }
 
-TEST_F(LoadSettings, NoLanguageFileAnywhereLeavesTheTextsEmpty) {
+TEST_F(LoadSettings, NoLanguageFileAnywhereGivesTheBuiltInEnglish) {
     std::filesystem::remove(start.path / "LangIt.lng");
     ASSERT_EQ(settings_write("InstallPath", install.str().c_str()), 0);
     ASSERT_EQ(settings_write("Language", "Missing.lng"), 0);
     app_loadSettings();
-    EXPECT_EQ(slot0(), "");
+    EXPECT_EQ(slot0(), "Update");
 }
 
 } // namespace
