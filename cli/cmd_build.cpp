@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "jobs/work_folder.h"
 #include "platform/platform.h"
 #include "superfile/build.h"
 #include "superfile/imageset.h"
@@ -15,6 +16,10 @@ int cmd_build(const CliOptions& options) {
     const std::string& out = options.args[0];
     const CodeGroupSelection& selection = options.groups;
     int count = selection_count(&selection);
+    // The images must not change while they are joined.
+    FolderLock lock;
+    if (job_takeWorkFolder(appState.workDir, &lock) != 0)
+        return ExitFailed;
 
     if (sbf_build(out, uint16_t(count), selection, appState.installPath, appState.workDir) != 0) {
         // Say which input is missing, where that is the cause.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "jobs/work_folder.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
 #include "ui/app_state.h"
@@ -39,6 +40,9 @@ int cmd_split(const CliOptions& options) {
     if (options.args.size() != 1)
         return cli_usageError(options, "give one flash file");
     const std::string& path = options.args[0];
+    FolderLock lock;
+    if (job_takeWorkFolder(appState.workDir, &lock) != 0)
+        return ExitFailed;
     bool shx = split_isShxName(path);
     SplitFailure why = SplitOk;
     int result =

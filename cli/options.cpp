@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/cli.h"
 #include "platform/platform.h"
@@ -147,8 +149,12 @@ void cli_applySettings(const CliOptions& options) {
         appState.installPath = options.installDir;
         appState.workDir = options.installDir;
     }
-    if (!options.workDir.empty())
+    if (!options.workDir.empty()) {
         appState.workDir = options.workDir;
+        // A folder that cannot be made is refused, with its path, when a job takes it.
+        std::error_code ignored;
+        std::filesystem::create_directories(options.workDir, ignored);
+    }
     if (options.blockSize != 0)
         appState.writeSpeed = options.blockSize;
     appState.phoneWaitSeconds = options.waitSeconds;

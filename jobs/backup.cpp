@@ -2,6 +2,7 @@
 
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
+#include "jobs/work_folder.h"
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
@@ -26,6 +27,9 @@ int backupSteps(const std::string& outFile, const BackupRows& rows) {
         job_warn(SlotNoTarget);
         return -1;
     }
+    FolderLock lock;
+    if (job_takeWorkFolder(appState.workDir, &lock) != 0)
+        return -1;
     if (!link_waitForPhone()) {
         job_warn(SlotNoPhone);
         return -1;

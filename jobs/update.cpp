@@ -11,6 +11,7 @@
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
+#include "jobs/work_folder.h"
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
@@ -110,6 +111,11 @@ int eraseStep(uint32_t firstGroup) {
 }
 
 int updateSteps(const std::string& flashFile) {
+    // Held to the end: a split or build into the same folder meanwhile would change the
+    // set under the writes.
+    FolderLock lock;
+    if (job_takeWorkFolder(appState.workDir, &lock) != 0)
+        return -1;
     if (flashFile.empty() || !file_exists(flashFile.c_str())) {
         job_warn(SlotNoFile);
         return -1;

@@ -37,5 +37,23 @@ int settings_read(const char* name, std::string* value);
 // Creates the store when missing; 0 or -1.
 int settings_write(const char* name, const char* value);
 
+// An exclusive OS lock on the file LockFileName in a folder, released by folder_unlock,
+// by the holder's destruction, or by the system when the process ends. The lock is per
+// holder: a second holder in the same process is refused as another process would be.
+constexpr char LockFileName[] = "vantrel.lock";
+struct FolderLock {
+    intptr_t handle = -1; // descriptor or HANDLE of the open lock file
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+};
+// 0 when taken. -1 when another holder has it (*busy true) or the lock file cannot be
+// created (*busy false: the folder is missing or cannot be written).
+int folder_lock(const std::string& dir, FolderLock* lock, bool* busy);
+void folder_unlock(FolderLock* lock);
+// The running process's id, for names no other process uses at the same time.
+unsigned long process_id();
+
 // Starts fn on a detached thread; aboveNormal raises its priority where the system allows.
 int thread_start(std::function<void()> fn, bool aboveNormal);

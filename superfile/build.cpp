@@ -1,9 +1,11 @@
 #include "superfile/build.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -146,7 +148,10 @@ int buildInto(const std::string& tempPath, uint16_t groupCount, const CodeGroupS
 
 int sbf_build(const std::string& outPath, uint16_t groupCount, const CodeGroupSelection& selection,
               const std::string& installDir, const std::string& workDir) {
-    std::string tempPath = outPath + ".partial";
+    // A name of this build's own: two builds to one output must not share a half file.
+    static std::atomic<unsigned> builds{0};
+    std::string tempPath =
+        outPath + "." + std::to_string(process_id()) + "-" + std::to_string(builds++) + ".partial";
     if (buildInto(tempPath, groupCount, selection, installDir, workDir) != 0 ||
         file_replace(tempPath.c_str(), outPath.c_str()) != 0) {
         std::remove(tempPath.c_str());

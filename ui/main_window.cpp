@@ -138,12 +138,16 @@ void onCommand(HWND window, HWND control) {
         appState.currentPanel = 0;
         ui_applyPanel();
     } else if (control == main_control(IDC_MAIN_START)) {
+        // A second press that arrives before the job has locked the button starts nothing:
+        // the running mark is set here, on this thread, before the worker exists.
+        if (ui_jobRunning())
+            return;
+        ui_setJobRunning(true);
         // The job copies selectedFile (and the ticked rows) here, on this thread, so a
         // file chosen while it runs cannot change what it works on.
-        if (appState.currentPanel == 0)
-            update_start();
-        else
-            backup_start();
+        int started = appState.currentPanel == 0 ? update_start() : backup_start();
+        if (started != 0)
+            ui_setJobRunning(false);
     } else if (control == main_control(IDC_MAIN_BROWSE)) {
         main_chooseFile(window);
     } else if (control == main_control(IDC_MAIN_OPTIONS)) {

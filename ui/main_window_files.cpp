@@ -40,8 +40,9 @@ void main_chooseFile(HWND window) {
     BOOL confirmed;
     if (backup) {
         dialog.lpstrFilter = "SBF Flash files (*.sbf)\0*.sbf\0";
-        // The backup creates its target: a save dialog must accept a name not yet there.
-        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+        // The backup creates its target: a save dialog must accept a name not yet there,
+        // and asks before an existing backup is replaced.
+        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
         confirmed = GetSaveFileNameA(&dialog);
     } else {
         dialog.lpstrFilter = "SHX Flash files (*.shx)\0*.shx\0SBF Flash files (*.sbf)\0*.sbf\0";
@@ -49,6 +50,11 @@ void main_chooseFile(HWND window) {
         confirmed = GetOpenFileNameA(&dialog);
     }
 
+    // A longer name than the buffer holds is refused, never cut to another file's name.
+    if (!confirmed && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+        std::string text = std::string(appState.texts.slots[SlotPathTooLong]);
+        MessageBoxA(window, text.c_str(), appState.texts.slots[23], MB_OK | MB_ICONERROR);
+    }
     if (confirmed) {
         appState.selectedFile = path;
         if (!backup) {

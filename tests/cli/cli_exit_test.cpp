@@ -60,8 +60,8 @@ TEST(CliExit, BuildInfoAndSplitSucceedOnAFixture) {
     ASSERT_EQ(fixture_writeImages(dir.str(), 64, selection), 0);
     EXPECT_EQ(runVantrel(dir, "build out.sbf --groups 8,18"), 0);
     EXPECT_EQ(runVantrel(dir, "info out.sbf"), 0);
-    EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 1); // folder missing
-    std::filesystem::create_directory(dir.file("split-here"));
+    // A folder that cannot be made (its parent is a file) is refused; a missing one is made.
+    EXPECT_EQ(runVantrel(dir, "--work-dir out.sbf/under split out.sbf"), 1);
     EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 0);
     EXPECT_EQ(readText(dir.file("split-here/CodeGroups.dat")),
               "08000000\r\n13f40000\r\n11dbf800\r\n");

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "platform/platform.h"
 #include "superfile/catalogue.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
@@ -226,6 +227,38 @@ TEST_F(E2eUpdate, SuperfileWithoutLoaderRecordWritesNothing) {
     EXPECT_EQ(result.out.find(text(14)), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(text(19)), std::string::npos) << result.out;
     EXPECT_NE(result.err.find(text(SlotLoaderNotFirst)), std::string::npos) << result.err;
+}
+
+TEST_F(E2eUpdate, WorkFolderHeldByAnotherProcessRefusesEveryJobAtOnce) {
+    std::string sbf = makeSuperfile();
+    // What a running job leaves in the folder: its image set.
+    RunResult split = run({"split", sbf});
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    std::vector<uint8_t> list = readFile(workDir + "/CodeGroups.dat");
+    std::vector<uint8_t> cg1 = readFile(workDir + "/10040000.smg");
+    FolderLock held; // this process plays the job that holds the folder
+    bool busy = false;
+    ASSERT_EQ(folder_lock(workDir, &held, &busy), 0);
+    const std::vector<std::vector<std::string>> commands = {{"update", sbf},
+                                                            {"split", makeShx()},
+                                                            {"build", root + "/built.sbf"},
+                                                            {"backup", root + "/backup.sbf"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = {"--wait", "30"};
+        args.insert(args.end(), command.begin(), command.end());
+        RunResult result = run(args, "attached no");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(std::string(text(SlotFolderBusy)) + " " + workDir),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find(text(39)), std::string::npos); // no wait for the phone
+        EXPECT_EQ(result.err.find(text(35)), std::string::npos);
+    }
+    EXPECT_EQ(readFile(workDir + "/CodeGroups.dat"), list);
+    EXPECT_EQ(readFile(workDir + "/10040000.smg"), cg1);
+    EXPECT_FALSE(fs::exists(root + "/built.sbf"));
+    EXPECT_FALSE(fs::exists(root + "/backup.sbf"));
 }
 
 TEST_F(E2eUpdate, NoLanguageFileStillGivesEveryMessageItsWords) {

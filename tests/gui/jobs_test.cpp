@@ -123,6 +123,41 @@ INSTANTIATE_TEST_SUITE_P(
                     WarningCase{"backupnophone", true, true, "attached no", 35}),
     [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
 
+TEST(StartButton, TwoQuickPressesStartOneJob) {
+    std::string folder = makeInstallFolder("doublestart");
+    registrySet("LastPanel", "1");
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, "attached no"));
+    // Both presses are queued before the window handles the first.
+    WPARAM press = MAKEWPARAM(IDC_MAIN_START, BN_CLICKED);
+    LPARAM button = reinterpret_cast<LPARAM>(app.control(IDC_MAIN_START));
+    PostMessageA(app.main(), WM_COMMAND, press, button);
+    PostMessageA(app.main(), WM_COMMAND, press, button);
+    std::string text, caption;
+    ASSERT_TRUE(app.answerMessageBox(&text, &caption, 20000));
+    EXPECT_EQ(text, slotText(37)); // no target chosen
+    // A second job would show the same warning from its own thread.
+    EXPECT_FALSE(waitUntil([&] { return !app.dialogs().empty(); }, 1500));
+    EXPECT_TRUE(waitUntil([&] { return jobControlsEnabled(app, IDC_MAIN_BACK); }, 5000));
+}
+
+TEST(BackupJob, SaveDialogAsksBeforeReplacingABackup) {
+    std::string folder = makeInstallFolder("replace");
+    registrySet("LastPanel", "1");
+    std::string target = folder + "\existing.sbf";
+    ASSERT_TRUE(writeFile(target, {1, 2, 3}));
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, "attached no"));
+    app.click(app.control(IDC_MAIN_BROWSE));
+    // The save dialog stays while the question is open: the choice is not taken yet.
+    EXPECT_FALSE(app.chooseInFileDialog(target, 3000));
+    EXPECT_TRUE(waitUntil([&] { return app.dialogs().size() >= 2; }, 5000));
+    EXPECT_EQ(app.text(app.control(IDC_MAIN_FILE_FIELD)), "");
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(readFile(target, &kept));
+    EXPECT_EQ(kept, (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST(BackupJob, ReadsTheTickedGroupsIntoTheChosenSuperfile) {
     std::string folder = makeInstallFolder("backup");
     registrySet("LastPanel", "1");

@@ -23,7 +23,7 @@ int selection(HWND dialog, int list) {
 }
 
 struct OpeningCase {
-    const char* language;
+    const char* language;   // nullptr: none stored
     const char* shownTexts; // the language file the program shows its texts from
     const char* writeSpeed;
     const char* selectedLanguage; // nullptr: none selected
@@ -35,7 +35,10 @@ class OptionsOpening : public testing::TestWithParam<OpeningCase> {};
 TEST_P(OptionsOpening, SelectsTheStoredEntries) {
     const OpeningCase& c = GetParam();
     std::string folder = makeInstallFolder("optopen");
-    registrySet("Language", c.language);
+    if (c.language)
+        registrySet("Language", c.language);
+    else
+        registryDelete("Language");
     registrySet("WriteSpeed", c.writeSpeed);
     VantrelProcess app;
     ASSERT_TRUE(app.start(folder, "attached no"));
@@ -75,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OpeningCase{"LangEn.lng", "LangEn.lng", "4096", "LangEn.lng", 1},
                     OpeningCase{"langit.lng", "LangIt.lng", "1280", "LangIt.lng", 2},
                     OpeningCase{"LangE", "LangIt.lng", "8192", "LangEn.lng", 0},
-                    OpeningCase{"Missing.lng", "LangIt.lng", "2000", nullptr, -1}));
+                    OpeningCase{"Missing.lng", "LangIt.lng", "2000", nullptr, -1},
+                    // Nothing stored: the file in use, so Apply keeps the language.
+                    OpeningCase{nullptr, "LangIt.lng", "4096", "LangIt.lng", 1}));
 
 TEST(OptionsDialog, ApplyStoresTheChoicesAndSaysSo) {
     std::string folder = makeInstallFolder("optapply");

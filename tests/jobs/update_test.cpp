@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <future>
 
+#include "jobs/backup.h"
 #include "jobs/update.h"
+#include "platform/platform.h"
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "sim/sim.h"
@@ -165,6 +167,31 @@ TEST_F(UpdateTest, WorkFilesThatStayAreNamedNotCalledDeleted) {
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "S18"), 0);
     EXPECT_EQ(messageTexts(r), std::vector<std::string>{"S62 " + appState.workDir + "|S23"});
     EXPECT_EQ(sentNames().back(), "RESTART");
+}
+
+TEST_F(UpdateTest, WorkFolderHeldByAnotherJobIsRefusedAndNothingIsTouched) {
+    std::string sbf = writeSuperfile();
+    writeSmallSet(); // another job's set
+    std::vector<uint8_t> list = readFile(workPath("CodeGroups.dat"));
+    ASSERT_TRUE(startMonitor());
+    FolderLock other;
+    bool busy = false;
+    ASSERT_EQ(folder_lock(appState.workDir, &other, &busy), 0);
+    EXPECT_EQ(update_run(sbf), -1);
+    EXPECT_EQ(backup_run(root + "/out.sbf", BackupRows{{true}}), -1);
+    EXPECT_EQ(messageTexts(recorder_snapshot()),
+              std::vector<std::string>(2, "S63 " + appState.workDir + "|S23"));
+    EXPECT_EQ(readFile(workPath("CodeGroups.dat")), list);
+    EXPECT_EQ(readFile(workPath("10040000.smg")), cg1);
+    EXPECT_FALSE(fs::exists(root + "/out.sbf"));
+    std::vector<std::string> names = sentNames();
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n != "RQSW"; }),
+        0);
+    // Once the other job ends, the folder is free again.
+    folder_unlock(&other);
+    recorder_reset();
+    EXPECT_EQ(update_run(sbf), 0);
 }
 
 TEST_F(UpdateTest, MissingOrDamagedListSendsNothing) {

@@ -131,6 +131,38 @@ TEST(Dir, SetsAndReportsTheCurrentFolder) {
     ASSERT_EQ(dir_setCurrent(before), 0);
 }
 
+TEST(FolderLock, OneHolderAtATimeUntilReleased) {
+    TempDir dir;
+    FolderLock first, second;
+    bool busy = true;
+    ASSERT_EQ(folder_lock(dir.str(), &first, &busy), 0);
+    EXPECT_FALSE(busy);
+    EXPECT_TRUE(file_exists(path_join(dir.str(), LockFileName).c_str()));
+    // A second holder is refused, in this process as in another.
+    EXPECT_EQ(folder_lock(dir.str(), &second, &busy), -1);
+    EXPECT_TRUE(busy);
+    folder_unlock(&first);
+    EXPECT_EQ(folder_lock(dir.str(), &second, &busy), 0);
+    {
+        FolderLock scoped;
+        EXPECT_EQ(folder_lock(dir.str(), &scoped, &busy), -1);
+    }
+    folder_unlock(&second);
+    {
+        FolderLock scoped;
+        EXPECT_EQ(folder_lock(dir.str(), &scoped, &busy), 0);
+    } // released by the holder's end
+    EXPECT_EQ(folder_lock(dir.str(), &first, &busy), 0);
+}
+
+TEST(FolderLock, MissingFolderIsNotBusy) {
+    TempDir dir;
+    FolderLock lock;
+    bool busy = true;
+    EXPECT_EQ(folder_lock(path_join(dir.str(), "absent"), &lock, &busy), -1);
+    EXPECT_FALSE(busy);
+}
+
 #ifdef _WIN32
 int priorityOnThread(bool aboveNormal) {
     std::promise<int> seen;

@@ -172,6 +172,26 @@ TEST(Build, SplitGivesBackEveryImage) {
     }
 }
 
+TEST(Build, AnotherBuildsHalfFileOfTheSameOutputIsLeftAlone) {
+    BuildSetup setup(256);
+    std::string out = setup.dir.file("same.sbf");
+    // What a build into the same output that is still running would have on disk.
+    const std::vector<uint8_t> foreign = {'h', 'a', 'l', 'f'};
+    ASSERT_EQ(fixture_writeFile(out + ".partial", foreign), 0);
+    ASSERT_EQ(setup.build(selectionOf(AllEight), out), 0);
+    EXPECT_EQ(fixture_readFile(out + ".partial"), foreign);
+    std::vector<uint32_t> listed;
+    TempDir splitDir;
+    ASSERT_EQ(sbf_split(out, splitDir.str()), 0);
+    ASSERT_EQ(imageset_readList(splitDir.str(), &listed), 0);
+    EXPECT_EQ(listed.size(), 9u);
+    // Nothing of this build's own is left beside the output.
+    int partials = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(setup.dir.path))
+        partials += entry.path().extension() == ".partial";
+    EXPECT_EQ(partials, 1);
+}
+
 TEST(Build, RecordCarriesAnImageLongerThanItsGroup) {
     BuildSetup setup;
     // A read-out in whole 1024-byte blocks overshoots CG1's catalogue size.

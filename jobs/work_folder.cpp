@@ -1,0 +1,12 @@
+#include "jobs/work_folder.h"
+
+#include "jobs/job_messages.h"
+#include "ui/app_state.h"
+
+int job_takeWorkFolder(const std::string& dir, FolderLock* lock) {
+    bool busy = false;
+    if (folder_lock(dir, lock, &busy) == 0)
+        return 0;
+    job_errorWithPath(busy ? SlotFolderBusy : SlotFolderUnusable, dir);
+    return -1;
+}
