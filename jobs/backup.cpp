@@ -1,5 +1,7 @@
 #include "jobs/backup.h"
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/work_folder.h"
@@ -8,14 +10,8 @@
 #include "link/transfer.h"
 #include "platform/platform.h"
 #include "superfile/build.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
-
-constexpr int SlotNoPhone = 35;
-constexpr int SlotNoTarget = 37;
-constexpr int SlotBackupComplete = 41;
 
 // The read-out goes in whole 1024-byte steps.
 uint64_t readOutBytes(const CodeGroup& group) {
@@ -24,14 +20,14 @@ uint64_t readOutBytes(const CodeGroup& group) {
 
 int backupSteps(const std::string& outFile, const BackupRows& rows) {
     if (outFile.empty()) {
-        job_warn(SlotNoTarget);
+        job_warn(SlotBackupNoFile);
         return -1;
     }
     FolderLock lock;
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
         return -1;
     if (!link_waitForPhone()) {
-        job_warn(SlotNoPhone);
+        job_warn(SlotBackupNoPhone);
         return -1;
     }
     link_takePhone();
@@ -85,7 +81,7 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows) {
         return -1;
     }
     ui_setProgress(0);
-    const char* complete = appState.texts.slots[SlotBackupComplete];
+    const char* complete = appState.texts.slots[SlotBackupDone];
     ui_showMessage(complete, complete, MessagePlain);
     flash_powerDown();
     return 0;

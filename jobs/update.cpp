@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
@@ -18,20 +20,8 @@
 #include "platform/platform.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
-
-constexpr int SlotLoaderUpload = 15;
-constexpr int SlotEraseBegins = 16;
-constexpr int SlotEraseDone = 17;
-constexpr int SlotSetRemoved = 18;
-constexpr int SlotRestarted = 19;
-constexpr int SlotListUnreadable = 33;
-constexpr int SlotNotSplit = 38;
-constexpr int SlotNoPhone = 39;
-constexpr int SlotNoFile = 40;
 
 std::string imagePath(uint32_t address) {
     return imageset_imagePath(appState.workDir, address);
@@ -99,7 +89,7 @@ int checkSet(const std::vector<uint32_t>& addresses) {
 int checkWrittenSet() {
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        job_error(SlotListUnreadable);
+        job_error(SlotListOpen);
         return -1;
     }
     return checkSet(addresses);
@@ -117,17 +107,17 @@ int updateSteps(const std::string& flashFile) {
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
         return -1;
     if (flashFile.empty() || !file_exists(flashFile.c_str())) {
-        job_warn(SlotNoFile);
+        job_warn(SlotUpdateNoFile);
         return -1;
     }
     if (job_splitFlashFile(flashFile) != 0) {
-        job_warn(SlotNotSplit);
+        job_warn(SlotSplitFailed);
         return -1;
     }
     if (checkWrittenSet() != 0)
         return -1;
     if (!link_waitForPhone()) {
-        job_warn(SlotNoPhone);
+        job_warn(SlotUpdateNoPhone);
         return -1;
     }
     link_takePhone();
@@ -142,7 +132,7 @@ int update_flash() {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        job_error(SlotListUnreadable);
+        job_error(SlotListOpen);
         return -1;
     }
     if (checkSet(addresses) != 0)
@@ -166,7 +156,7 @@ int update_flash() {
             continue;
         }
         if (i == 1) {
-            job_log(SlotEraseBegins);
+            job_log(SlotEraseBegin);
             // Writing over memory that was not erased would leave the phone neither old
             // nor new: a failed erase step ends the update with the set kept for a rerun.
             if (eraseStep(addresses[i]) != 0) {
@@ -184,11 +174,11 @@ int update_flash() {
 
     // Said only when it is so; files left behind are named, but the phone is updated.
     if (imageset_remove(appState.workDir) == 0)
-        job_log(SlotSetRemoved);
+        job_log(SlotGroupsWritten);
     else
         job_errorWithPath(SlotSetNotRemoved, appState.workDir);
     flash_restart();
-    job_log(SlotRestarted);
+    job_log(SlotPhoneRestarted);
     ui_setProgress(0);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "jobs/work_folder.h"
 
 #include "jobs/job_messages.h"
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 int job_takeWorkFolder(const std::string& dir, FolderLock* lock) {
     bool busy = false;

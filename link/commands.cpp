@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "link/transport.h"
 #include "superfile/catalogue.h"
 #include "superfile/layout.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 uint8_t scratchAnswer[FlashFrameSize];
 
 void showError(const char* text) {
-    ui_showMessage(text, appState.texts.slots[23], MessageError);
+    ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
 }
 
 void readAndForget(int timeoutMs) {
@@ -93,7 +93,7 @@ void flash_showRefusal(const char* command, const uint32_t* address) {
 int flash_queryInfo() {
     for (const char* query : {"RQVN", "RQSN", "RQSF"}) {
         if (flash_sendCommand(query, nullptr, 0, TimeoutQuery) < 0) {
-            showError(appState.texts.slots[28]);
+            showError(appState.texts.slots[SlotQueryFailed]);
             return -1;
         }
         if (readAndJudge(query, nullptr, TimeoutQuery) < 0)
@@ -122,14 +122,14 @@ int flash_eraseAndWriteMap(uint32_t firstGroupAddress) {
     flash_addressArgument(address, argument);
     if (flash_sendCommand("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, TimeoutErase) <
         0) {
-        showError(appState.texts.slots[29]);
+        showError(appState.texts.slots[SlotEraseAddr]);
         return -1;
     }
     if (readAndJudge("ADDR", &address, TimeoutErase) < 0)
         return -1;
 
     if (flash_sendCommand("BIN", CodeGroupMapBlock, CodeGroupMapBlockSize, TimeoutBlock) < 0) {
-        showError(appState.texts.slots[30]);
+        showError(appState.texts.slots[SlotEraseMap]);
         return -1;
     }
     return readAndJudge("BIN", &address, TimeoutBlock);

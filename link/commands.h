@@ -23,15 +23,15 @@ void flash_addressArgument(uint32_t address, char out[11]);
 // returns the argument length n + 3.
 size_t flash_fillDataBlock(uint8_t* block, size_t n);
 // Sends a command and reads its answer into answer. The data count, or -1 when the write
-// failed (slot 26 shown), no answer came, or the answer was a refusal (ERR); the caller
-// shows the rest (flash_lastFailure says which).
+// failed (SlotSendFailed shown), no answer came, or the answer was a refusal (ERR); the
+// caller shows the rest (flash_lastFailure says which).
 int flash_exchange(const char* name, const uint8_t* argument, size_t length, int timeoutMs,
                    uint8_t* answer, size_t capacity);
 // The refusal of the last answer under the error caption: the command, its address when
 // one is given, and the answer's data.
 void flash_showRefusal(const char* command, const uint32_t* address);
-// RQVN, RQSN, RQSF. A missing answer is not judged; -1 when a write failed (slot 28 shown)
-// or the phone refused one (the refusal shown).
+// RQVN, RQSN, RQSF. A missing answer is not judged; -1 when a write failed
+// (SlotQueryFailed shown) or the phone refused one (the refusal shown).
 int flash_queryInfo();
 // The erase step before the first code group of an update: queries, ERASE, ADDR of the
 // first group, BIN of the code-group map. A missing answer is not judged; -1 when a write

@@ -6,12 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "link/commands.h"
 #include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 std::atomic<bool> loaderStarted{false};
 
@@ -27,11 +27,11 @@ uint8_t loaderAnswer[FlashFrameSize];
 constexpr uint32_t RamLoaderAddress = 0x08000000;
 
 void showError(const char* text) {
-    ui_showMessage(text, appState.texts.slots[23], MessageError);
+    ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
 }
 
 // Slot text, a space, the path and a line feed.
-void showPathError(int slot, const std::string& path) {
+void showPathError(TextSlot slot, const std::string& path) {
     std::string text = appState.texts.slots[slot];
     text += ' ';
     text += path;
@@ -83,7 +83,7 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
     }
     File file(std::fopen(path, "rb"), &std::fclose);
     if (!file) {
-        showPathError(27, path);
+        showPathError(SlotImageOpen, path);
         return -1;
     }
     std::error_code error;
@@ -99,7 +99,7 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
         size_t n = std::fread(blockBuffer + 2, 1, static_cast<size_t>(blockSize), file.get());
         if (n < static_cast<size_t>(blockSize) && std::ferror(file.get())) {
             // A read error must not pass for the end of the image.
-            showPathError(27, path);
+            showPathError(SlotImageOpen, path);
             return -1;
         }
         if (n == 0)
@@ -133,7 +133,7 @@ int flash_startLoader(const char* path, uint32_t loadAddress) {
                        loaderAnswer, sizeof loaderAnswer) < 0) {
         if (flash_lastFailure() == LinkRefused)
             flash_showRefusal("RQRC", nullptr);
-        showError(appState.texts.slots[31]);
+        showError(appState.texts.slots[SlotLoaderRange]);
         return -1;
     }
     char jump[11];
@@ -143,10 +143,10 @@ int flash_startLoader(const char* path, uint32_t loadAddress) {
                        loaderAnswer, sizeof loaderAnswer) < 0) {
         if (flash_lastFailure() == LinkRefused)
             flash_showRefusal("JUMP", &entry);
-        showError(appState.texts.slots[32]);
+        showError(appState.texts.slots[SlotLoaderJump]);
         return -1;
     }
-    ui_appendLog(appState.texts.slots[14]);
+    ui_appendLog(appState.texts.slots[SlotLoaderStarted]);
     return 0;
 }
 
@@ -164,7 +164,7 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
     std::string imagePath = path_join(appState.workDir, path_imageName(start));
     File file(std::fopen(imagePath.c_str(), "wb"), &std::fclose);
     if (!file) {
-        showPathError(SlotImageNotCreated, imagePath);
+        showPathError(SlotImageCreate, imagePath);
         return -1;
     }
 
@@ -190,7 +190,7 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
             return -1;
         }
         if (std::fwrite(readAnswer + 2, 1, ReadStep, file.get()) != ReadStep) {
-            showPathError(SlotImageNotCreated, imagePath);
+            showPathError(SlotImageCreate, imagePath);
             return -1;
         }
         done += ReadStep;
@@ -204,7 +204,7 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
         }
     }
     if (std::fclose(file.release()) != 0) {
-        showPathError(SlotImageNotCreated, imagePath);
+        showPathError(SlotImageCreate, imagePath);
         return -1;
     }
     return 0;

@@ -114,9 +114,9 @@ TEST_F(E2eUpdate, FromSuperfileAndFromShxLeavesExactlyTheImagesAndRemovesTheSet)
             EXPECT_FALSE(fs::exists(workDir + "/" + name)) << name;
         }
         EXPECT_EQ(sentCount("RESTART"), 1);
-        EXPECT_NE(result.out.find(text(19)), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
         if (shx) {
-            EXPECT_NE(result.out.find(text(13)), std::string::npos) << result.out;
+            EXPECT_NE(result.out.find(text(SlotShxSplit)), std::string::npos) << result.out;
         }
         fs::remove(logPath);
     }
@@ -156,7 +156,7 @@ TEST_F(E2eUpdate, UnplugDuringTheWritesStopsWithoutRestartAndKeepsTheSet) {
     EXPECT_FALSE(result.err.empty());
     EXPECT_EQ(sentCount("RESTART"), 0);
     EXPECT_TRUE(setRemains());
-    EXPECT_EQ(result.out.find(text(18)), std::string::npos);
+    EXPECT_EQ(result.out.find(text(SlotGroupsWritten)), std::string::npos);
 }
 
 TEST_F(E2eUpdate, RefusedAddressStopsTheUpdateBeforeItsBlockLandsElsewhere) {
@@ -171,7 +171,7 @@ TEST_F(E2eUpdate, RefusedAddressStopsTheUpdateBeforeItsBlockLandsElsewhere) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(sentCount("RESTART"), 0);
-    EXPECT_EQ(result.out.find(text(19)), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
     // No BIN follows the refused ADDR.
     std::vector<WireFrame> frames = wire();
     for (size_t i = 0; i + 1 < frames.size(); ++i)
@@ -187,7 +187,7 @@ TEST_F(E2eUpdate, FailedEraseStopsBeforeAnyImageAndSaysTheUpdateCanBeRunAgain) {
     EXPECT_EQ(sentCount("BIN"), blocks(loaderImage.size(), 8192)); // the loader's only
     EXPECT_EQ(sentCount("RESTART"), 0);
     EXPECT_TRUE(setRemains());
-    EXPECT_EQ(result.out.find(text(17)), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(text(SlotEraseDone)), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(std::string(text(SlotErasing)) + " 0 s"), std::string::npos)
         << result.out;
     for (int slot : {SlotUpdateStopErase, SlotWhyRefused, SlotStateLoaderRunning})
@@ -210,8 +210,9 @@ TEST_F(E2eUpdate, FileWithNothingToWriteIsRefusedBeforeAnyWait) {
         RunResult result = run({"--wait", "30", "update", file}, "attached no");
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(text(SlotNothingToWrite)), std::string::npos) << result.err;
-        EXPECT_EQ(result.err.find(text(39)), std::string::npos) << result.err; // no wait
-        EXPECT_EQ(result.out.find(text(19)), std::string::npos) << result.out;
+        EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos)
+            << result.err; // no wait
+        EXPECT_EQ(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
         EXPECT_EQ(sentCount("RESTART") + sentCount("ADDR"), 0);
     }
 }
@@ -224,8 +225,8 @@ TEST_F(E2eUpdate, SuperfileWithoutLoaderRecordWritesNothing) {
     EXPECT_EQ(sentCount("BIN"), 0);
     EXPECT_EQ(sentCount("ERASE"), 0);
     EXPECT_EQ(sentCount("RESTART"), 0);
-    EXPECT_EQ(result.out.find(text(14)), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find(text(19)), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(text(SlotLoaderStarted)), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
     EXPECT_NE(result.err.find(text(SlotLoaderNotFirst)), std::string::npos) << result.err;
 }
 
@@ -252,8 +253,9 @@ TEST_F(E2eUpdate, WorkFolderHeldByAnotherProcessRefusesEveryJobAtOnce) {
         EXPECT_NE(result.err.find(std::string(text(SlotFolderBusy)) + " " + workDir),
                   std::string::npos)
             << result.err;
-        EXPECT_EQ(result.err.find(text(39)), std::string::npos); // no wait for the phone
-        EXPECT_EQ(result.err.find(text(35)), std::string::npos);
+        EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)),
+                  std::string::npos); // no wait for the phone
+        EXPECT_EQ(result.err.find(text(SlotBackupNoPhone)), std::string::npos);
     }
     EXPECT_EQ(readFile(workDir + "/CodeGroups.dat"), list);
     EXPECT_EQ(readFile(workDir + "/10040000.smg"), cg1);
@@ -266,7 +268,8 @@ TEST_F(E2eUpdate, NoLanguageFileStillGivesEveryMessageItsWords) {
     languageOption.clear();
     RunResult result = run({"update", root + "/nonexistent.sbf"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, std::string(text(36)) + ": " + text(40) + "\n");
+    EXPECT_EQ(result.err,
+              std::string(text(SlotWarningCaption)) + ": " + text(SlotUpdateNoFile) + "\n");
 }
 
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
@@ -278,8 +281,8 @@ TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
             .count();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find(text(38)), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find(text(39)), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(text(SlotSplitFailed)), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;
     EXPECT_LT(seconds, 20);
 }
 

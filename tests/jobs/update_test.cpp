@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <future>
 
+#include "app/app_state.h"
 #include "jobs/backup.h"
 #include "jobs/update.h"
 #include "platform/platform.h"
@@ -12,7 +13,6 @@
 #include "superfile/build.h"
 #include "superfile/catalogue.h"
 #include "tests/jobs/job_fixture.h"
-#include "ui/app_state.h"
 
 namespace fs = std::filesystem;
 
@@ -82,8 +82,9 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
         EXPECT_FALSE(fs::exists(workPath(name))) << name;
 
     UiRecording seen = recorder_snapshot();
-    std::vector<std::string> log = {slotText(15), slotText(14), slotText(16),
-                                    slotText(17), slotText(18), slotText(19)};
+    std::vector<std::string> log = {slotText(SlotLoaderUpload),  slotText(SlotLoaderStarted),
+                                    slotText(SlotEraseBegin),    slotText(SlotEraseDone),
+                                    slotText(SlotGroupsWritten), slotText(SlotPhoneRestarted)};
     EXPECT_EQ(seen.log, log);
     EXPECT_TRUE(seen.messages.empty());
     ASSERT_FALSE(seen.progress.empty());
@@ -141,7 +142,7 @@ TEST_F(UpdateTest, SetWithNothingToWriteOrNoLoaderFirstIsRefusedAndSendsNothing)
                                 [](const std::string& n) { return n != "RQSW"; }),
                   0);
         EXPECT_EQ(messageTexts(recorder_snapshot()),
-                  std::vector<std::string>{slotText(c.slot) + "|S23"});
+                  std::vector<std::string>{slotText(c.slot) + "|" + slotText(SlotErrorCaption)});
         EXPECT_TRUE(fs::exists(workPath("CodeGroups.dat")));
     }
 }
@@ -164,8 +165,10 @@ TEST_F(UpdateTest, WorkFilesThatStayAreNamedNotCalledDeleted) {
     EXPECT_EQ(result, 0); // the phone is updated
     EXPECT_TRUE(phoneHolds(group(4).start, cg4));
     UiRecording r = recorder_snapshot();
-    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "S18"), 0);
-    EXPECT_EQ(messageTexts(r), std::vector<std::string>{"S62 " + appState.workDir + "|S23"});
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), slotText(SlotGroupsWritten)), 0);
+    EXPECT_EQ(messageTexts(r),
+              std::vector<std::string>{slotText(SlotSetNotRemoved) + " " + appState.workDir + "|" +
+                                       slotText(SlotErrorCaption)});
     EXPECT_EQ(sentNames().back(), "RESTART");
 }
 
@@ -180,7 +183,8 @@ TEST_F(UpdateTest, WorkFolderHeldByAnotherJobIsRefusedAndNothingIsTouched) {
     EXPECT_EQ(update_run(sbf), -1);
     EXPECT_EQ(backup_run(root + "/out.sbf", BackupRows{{true}}), -1);
     EXPECT_EQ(messageTexts(recorder_snapshot()),
-              std::vector<std::string>(2, "S63 " + appState.workDir + "|S23"));
+              std::vector<std::string>(2, slotText(SlotFolderBusy) + " " + appState.workDir + "|" +
+                                              slotText(SlotErrorCaption)));
     EXPECT_EQ(readFile(workPath("CodeGroups.dat")), list);
     EXPECT_EQ(readFile(workPath("10040000.smg")), cg1);
     EXPECT_FALSE(fs::exists(root + "/out.sbf"));
@@ -206,8 +210,8 @@ TEST_F(UpdateTest, MissingOrDamagedListSendsNothing) {
         link_releasePhone();
         UiRecording seen = recorder_snapshot();
         ASSERT_EQ(seen.messages.size(), 1u) << list;
-        EXPECT_EQ(seen.messages[0].text, slotText(33));
-        EXPECT_EQ(seen.messages[0].caption, slotText(23));
+        EXPECT_EQ(seen.messages[0].text, slotText(SlotListOpen));
+        EXPECT_EQ(seen.messages[0].caption, slotText(SlotErrorCaption));
         EXPECT_EQ(seen.messages[0].kind, MessageError);
     }
     for (const std::string& name : sentNames())
@@ -223,7 +227,7 @@ TEST_F(UpdateTest, FromSuperfileLeavesTheImagesInThePhone) {
     EXPECT_FALSE(setRemains());
     UiRecording seen = recorder_snapshot();
     EXPECT_EQ(seen.jobRunning, (std::vector<bool>{true, false}));
-    EXPECT_EQ(seen.log.front(), slotText(15)); // no SHX line for a superfile
+    EXPECT_EQ(seen.log.front(), slotText(SlotLoaderUpload)); // no SHX line for a superfile
     EXPECT_FALSE(appState.monitorPaused);
 }
 
@@ -253,16 +257,20 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
         std::string file;
         std::vector<std::string> messages;
     } cases[] = {
-        {"", {slotText(40) + "|" + slotText(36)}},
-        {root + "/missing.sbf", {slotText(40) + "|" + slotText(36)}},
+        {"", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
+        {root + "/missing.sbf", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
         {root + "/folder.shx",
-         {slotText(24) + "|" + slotText(23), slotText(38) + "|" + slotText(36)}},
+         {slotText(SlotShxOpen) + "|" + slotText(SlotErrorCaption),
+          slotText(SlotSplitFailed) + "|" + slotText(SlotWarningCaption)}},
         {root + "/plain.shx",
-         {slotText(25) + "|" + slotText(23), slotText(38) + "|" + slotText(36)}},
+         {slotText(SlotNotSuperfile) + "|" + slotText(SlotErrorCaption),
+          slotText(SlotSplitFailed) + "|" + slotText(SlotWarningCaption)}},
         {root + "/damaged.shx",
-         {slotText(SlotFileDamaged) + "|" + slotText(23), slotText(38) + "|" + slotText(36)}},
+         {slotText(SlotFileDamaged) + "|" + slotText(SlotErrorCaption),
+          slotText(SlotSplitFailed) + "|" + slotText(SlotWarningCaption)}},
         {root + "/short.sbf",
-         {slotText(SlotFileDamaged) + "|" + slotText(23), slotText(38) + "|" + slotText(36)}},
+         {slotText(SlotFileDamaged) + "|" + slotText(SlotErrorCaption),
+          slotText(SlotSplitFailed) + "|" + slotText(SlotWarningCaption)}},
     };
     ASSERT_TRUE(startMonitor());
     for (const Case& c : cases) {
@@ -283,8 +291,9 @@ TEST_F(UpdateTest, NoPhoneStillSplitsThenWarnsAndKeepsTheSet) {
     startMonitor(false);
     appState.phoneWaitSeconds = 0;
     EXPECT_EQ(update_run(sbf), -1);
-    EXPECT_EQ(messageTexts(recorder_snapshot()),
-              std::vector<std::string>{slotText(39) + "|" + slotText(36)});
+    EXPECT_EQ(
+        messageTexts(recorder_snapshot()),
+        std::vector<std::string>{slotText(SlotUpdateNoPhone) + "|" + slotText(SlotWarningCaption)});
     EXPECT_TRUE(setRemains());
     EXPECT_TRUE(sentNames().empty());
 }
@@ -308,7 +317,7 @@ TEST_F(UpdateTest, FailureMidWayKeepsTheSetAndSendsNoRestart) {
         EXPECT_EQ(std::count(names.begin(), names.end(), "RESTART"), 0);
         UiRecording seen = recorder_snapshot();
         EXPECT_FALSE(seen.messages.empty()); // the user is told
-        EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), slotText(18)), 0);
+        EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), slotText(SlotGroupsWritten)), 0);
         stopMonitor();
     }
 }
@@ -318,12 +327,12 @@ TEST_F(UpdateTest, FailedEraseStepStopsBeforeAnyImageAndKeepsTheSet) {
         SimFault fault;
         int n;
         const char* name;
-        const char* why;
+        TextSlot why;
     } cases[] = {
-        {SimFault::FailWrite, 1, "ERASE", "S77"},
-        {SimFault::Refuse, 1, "ERASE", "S76"},
-        {SimFault::Refuse, 1, "RQSF", "S76"},
-        {SimFault::Refuse, 2, "BIN", "S76"}, // the code-group map after the loader's block
+        {SimFault::FailWrite, 1, "ERASE", SlotWhyNotSent},
+        {SimFault::Refuse, 1, "ERASE", SlotWhyRefused},
+        {SimFault::Refuse, 1, "RQSF", SlotWhyRefused},
+        {SimFault::Refuse, 2, "BIN", SlotWhyRefused}, // the code-group map after the loader's block
     };
     std::string sbf = writeSuperfile();
     for (const Case& c : cases) {
@@ -343,14 +352,16 @@ TEST_F(UpdateTest, FailedEraseStepStopsBeforeAnyImageAndKeepsTheSet) {
             EXPECT_EQ(names.back(), c.name); // nothing after the failed command
         EXPECT_TRUE(setRemains());
         UiRecording r = recorder_snapshot();
-        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "S17"), 0);
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), slotText(SlotEraseDone)), 0);
         ASSERT_FALSE(r.messages.empty());
         const std::string& last = r.messages.back().text;
-        EXPECT_NE(last.find("S70"), std::string::npos) << last;
-        EXPECT_NE(last.find(c.why), std::string::npos) << last;
-        EXPECT_NE(last.find("S79"), std::string::npos) << last;
+        EXPECT_NE(last.find(slotText(SlotUpdateStopErase)), std::string::npos) << last;
+        EXPECT_NE(last.find(slotText(c.why)), std::string::npos) << last;
+        EXPECT_NE(last.find(slotText(SlotStateLoaderRunning)), std::string::npos) << last;
         // The wait for the erase is shown as it begins.
-        EXPECT_EQ(std::count(r.statusHistory[1].begin(), r.statusHistory[1].end(), "S68 0 s"), 1);
+        EXPECT_EQ(std::count(r.statusHistory[1].begin(), r.statusHistory[1].end(),
+                             slotText(SlotErasing) + " 0 s"),
+                  1);
         stopMonitor();
     }
 }

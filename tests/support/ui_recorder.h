@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ui_ops.h"
+#include "app/ui_ops.h"
 
 struct RecordedMessage {
     std::string text;

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "platform/platform.h"
-#include "ui/app_state.h"
 
 #ifdef _WIN32
 #include <windows.h>
