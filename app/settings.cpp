@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr size_t PathLimit = 259;
-
 std::string readSetting(const char* name, const std::string& missing) {
     std::string value;
     if (settings_read(name, &value) != 0)
@@ -27,7 +25,8 @@ void app_loadSettings() {
     std::string startDirectory = dir_current();
 
     // Missing values: the program's own folder, the Italian texts, the largest block size.
-    appState.installPath = readSetting("InstallPath", path_programDir()).substr(0, PathLimit);
+    // Kept whole: a job refuses a path that is too long rather than use a cut one.
+    appState.installPath = readSetting("InstallPath", path_programDir());
     appState.workDir = appState.installPath;
     std::string language = readSetting("Language", DefaultLanguageFile);
     std::string languagePath = path_join(appState.installPath, language);

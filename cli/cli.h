@@ -19,6 +19,7 @@ struct CliOptions {
     int waitSeconds = 30;
     bool groupsGiven = false;
     CodeGroupSelection groups{}; // all eight offered groups unless --groups says otherwise
+    bool force = false;          // backup: replace an existing target
     bool help = false;
     bool version = false;
 };

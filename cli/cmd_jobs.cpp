@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "cli/cmd_jobs_progress.h"
 #include "cli/terminal_ui.h"
@@ -130,6 +131,13 @@ int cmd_backup(const CliOptions& options) {
     if (options.args.size() != 1)
         return cli_usageError(options, "give one output file");
     appState.selectedFile = options.args[0];
+    // A backup is not written over another one unless asked to.
+    if (!options.force && file_exists(appState.selectedFile.c_str())) {
+        std::string text =
+            std::string(appState.texts.slots[SlotTargetExists]) + " " + appState.selectedFile;
+        ui_showMessage(text.c_str(), appState.texts.slots[SlotErrorCaption], MessageError);
+        return ExitFailed;
+    }
     for (int row = 0; row < OfferedRowCount; ++row)
         terminal_setTicked(row, selection_test(&options.groups, OfferedGroups[row]));
     return runJob(backup_start);

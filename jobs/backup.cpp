@@ -1,7 +1,11 @@
 #include "jobs/backup.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "jobs/job_checks.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/work_folder.h"
@@ -18,11 +22,30 @@ uint64_t readOutBytes(const CodeGroup& group) {
     return (static_cast<uint64_t>(group.size) + 1023) / 1024 * 1024;
 }
 
-int backupSteps(const std::string& outFile, const BackupRows& rows) {
+// A file beside the target is made and removed again before anything is read, so a target
+// in a missing or read-only folder fails now, not after the read-out. 0, or -1 after the
+// message.
+int checkTarget(const std::string& outFile) {
+    std::string probe = outFile + "." + std::to_string(process_id()) + ".check";
+    FILE* file = std::fopen(probe.c_str(), "wb");
+    if (!file) {
+        job_errorWithPath(SlotTargetUnusable, outFile);
+        return -1;
+    }
+    std::fclose(file);
+    std::remove(probe.c_str());
+    return 0;
+}
+
+int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSize) {
     if (outFile.empty()) {
         job_warn(SlotBackupNoFile);
         return -1;
     }
+    if (job_checkPath(appState.installPath) != 0 || job_checkPath(appState.workDir) != 0 ||
+        job_checkPath(outFile) != 0 || job_checkBlockSize(blockSize) != 0 ||
+        checkTarget(outFile) != 0)
+        return -1;
     FolderLock lock;
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
         return -1;
@@ -31,7 +54,7 @@ int backupSteps(const std::string& outFile, const BackupRows& rows) {
         return -1;
     }
     link_takePhone();
-    int result = backup_readGroups(outFile, rows);
+    int result = backup_readGroups(outFile, rows, blockSize);
     link_releasePhone();
     return result;
 }
@@ -45,7 +68,7 @@ BackupRows backup_tickedRows() {
     return rows;
 }
 
-int backup_readGroups(const std::string& outFile, const BackupRows& rows) {
+int backup_readGroups(const std::string& outFile, const BackupRows& rows, int blockSize) {
     CodeGroup groups[OfferedRowCount] = {};
     uint64_t total = 0;
     for (int row = 0; row < OfferedRowCount; ++row) {
@@ -66,8 +89,13 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows) {
         jobProgress_item(readOutBytes(group));
         // A failed read-out has shown its own message where it has one; the phone keeps
         // running the loader and nothing is built.
-        if (flash_readRange(group.start, catalogue_endAddress(group), row) != 0)
+        if (flash_readRange(group.start, catalogue_endAddress(group), row, blockSize) != 0) {
+            if (!loaderStarted)
+                job_reportStop(SlotBackupStopLoader, "", SlotStateBackup);
+            else
+                job_reportStop(SlotBackupStopRead, job_placeName(group.start), SlotStateBackup);
             return -1;
+        }
         jobProgress_itemDone();
         ++count;
     }
@@ -87,11 +115,15 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows) {
     return 0;
 }
 
-int backup_run(const std::string& outFile, const BackupRows& rows) {
+int backup_run(const std::string& outFile, const BackupRows& rows, int blockSize) {
     ui_setJobRunning(true);
-    int result = backupSteps(outFile, rows);
+    int result = backupSteps(outFile, rows, blockSize);
     ui_setJobRunning(false);
     return result;
+}
+
+int backup_run(const std::string& outFile, const BackupRows& rows) {
+    return backup_run(outFile, rows, appState.writeSpeed);
 }
 
 int backup_thread() {
@@ -100,11 +132,13 @@ int backup_thread() {
 }
 
 int backup_start(std::function<void(int)> done) {
+    // Copies taken here, on the thread that changes them (Options writes writeSpeed).
     std::string outFile = appState.selectedFile;
+    int blockSize = appState.writeSpeed;
     BackupRows rows = backup_tickedRows();
     return thread_start(
-        [outFile, rows, done = std::move(done)] {
-            int result = backup_run(outFile, rows);
+        [outFile, rows, blockSize, done = std::move(done)] {
+            int result = backup_run(outFile, rows, blockSize);
             if (done)
                 done(result);
         },

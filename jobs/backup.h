@@ -14,13 +14,17 @@ struct BackupRows {
 BackupRows backup_tickedRows();
 // Runs a whole backup on the calling thread (a worker): checks the target, waits for the
 // phone, reads the rows and builds outFile. Shows every failure itself. 0 done, -1 failed.
+// blockSize is the job's copy of the write speed, for the loader upload.
+int backup_run(const std::string& outFile, const BackupRows& rows, int blockSize);
+// As above with appState.writeSpeed, read on the calling thread.
 int backup_run(const std::string& outFile, const BackupRows& rows);
 // Thread routine: a backup into a copy of appState.selectedFile of the rows ticked as it starts.
 int backup_thread();
 // Starts backup_run on a worker thread at raised priority with copies of
-// appState.selectedFile and of the ticked rows taken now, on the calling thread. done, if
-// given, receives the result on the worker as its last act. 0 when started, -1 otherwise.
+// appState.selectedFile, appState.writeSpeed and of the ticked rows taken now, on the calling
+// thread. done, if given, receives the result on the worker as its last act. 0 when started, -1
+// otherwise.
 int backup_start(std::function<void(int)> done = {});
 // Reads the rows, builds outFile from the read-out images, tells the user and powers the
 // phone down. The caller holds the phone. 0, or -1 when a read-out or the build failed.
-int backup_readGroups(const std::string& outFile, const BackupRows& rows);
+int backup_readGroups(const std::string& outFile, const BackupRows& rows, int blockSize);

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "jobs/job_checks.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
@@ -100,7 +101,11 @@ int eraseStep(uint32_t firstGroup) {
     return flash_eraseAndWriteMap(firstGroup);
 }
 
-int updateSteps(const std::string& flashFile) {
+int updateSteps(const std::string& flashFile, int blockSize) {
+    // Everything that can be judged without the phone is judged before the wait for it.
+    if (job_checkPath(appState.installPath) != 0 || job_checkPath(appState.workDir) != 0 ||
+        job_checkBlockSize(blockSize) != 0)
+        return -1;
     // Held to the end: a split or build into the same folder meanwhile would change the
     // set under the writes.
     FolderLock lock;
@@ -121,14 +126,14 @@ int updateSteps(const std::string& flashFile) {
         return -1;
     }
     link_takePhone();
-    int result = update_flash();
+    int result = update_flash(blockSize);
     link_releasePhone();
     return result;
 }
 
 } // namespace
 
-int update_flash() {
+int update_flash(int blockSize) {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
@@ -148,7 +153,7 @@ int update_flash() {
         jobProgress_item(fileSize(path));
         if (i == 0) {
             job_log(SlotLoaderUpload);
-            if (flash_startLoader(path.c_str(), addresses[i]) != 0) {
+            if (flash_startLoader(path.c_str(), addresses[i], blockSize) != 0) {
                 job_reportStop(SlotUpdateStopLoader, "", SlotStateBootLoader);
                 return -1;
             }
@@ -165,7 +170,7 @@ int update_flash() {
             }
             job_log(SlotEraseDone);
         }
-        if (flash_writeImage(path.c_str(), addresses[i]) != 0) {
+        if (flash_writeImage(path.c_str(), addresses[i], blockSize) != 0) {
             job_reportStop(SlotUpdateStopImage, job_placeName(addresses[i]), SlotStateErased);
             return -1;
         }
@@ -183,11 +188,15 @@ int update_flash() {
     return 0;
 }
 
-int update_run(const std::string& flashFile) {
+int update_run(const std::string& flashFile, int blockSize) {
     ui_setJobRunning(true);
-    int result = updateSteps(flashFile);
+    int result = updateSteps(flashFile, blockSize);
     ui_setJobRunning(false);
     return result;
+}
+
+int update_run(const std::string& flashFile) {
+    return update_run(flashFile, appState.writeSpeed);
 }
 
 int update_thread() {
@@ -196,10 +205,12 @@ int update_thread() {
 }
 
 int update_start(std::function<void(int)> done) {
+    // Copies taken here, on the thread that changes them (Options writes writeSpeed).
     std::string flashFile = appState.selectedFile;
+    int blockSize = appState.writeSpeed;
     return thread_start(
-        [flashFile, done = std::move(done)] {
-            int result = update_run(flashFile);
+        [flashFile, blockSize, done = std::move(done)] {
+            int result = update_run(flashFile, blockSize);
             if (done)
                 done(result);
         },

@@ -12,6 +12,7 @@
 #include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
+#include "superfile/layout.h"
 
 std::atomic<bool> loaderStarted{false};
 
@@ -23,8 +24,6 @@ using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 uint8_t blockBuffer[MaxBlockData + 3];
 uint8_t readAnswer[ReadAnswerSize];
 uint8_t loaderAnswer[FlashFrameSize];
-
-constexpr uint32_t RamLoaderAddress = 0x08000000;
 
 void showError(const char* text) {
     ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
@@ -73,10 +72,49 @@ int sendAddress(uint32_t address, int timeoutMs) {
     return exchange("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, timeoutMs, &address);
 }
 
+// The READ steps of [start, end) into file; 0, or -1 after a message.
+int readSteps(FILE* file, uint32_t start, uint32_t end, int row, const std::string& imagePath) {
+    // 64-bit, so a range that ends at the top of the address space still ends.
+    const uint64_t range = end > start ? uint64_t(end) - start : 0;
+    uint64_t done = 0;
+    int shown = 0;
+    char argument[16];
+    while (done < range) {
+        uint64_t address = uint64_t(start) + done;
+        std::snprintf(argument, sizeof argument, "%08X,0400", static_cast<unsigned>(address));
+        int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13,
+                                   TimeoutRead, readAnswer, sizeof readAnswer);
+        if (count < 0) {
+            uint32_t at = static_cast<uint32_t>(address);
+            showFailure("READ", &at);
+            return -1;
+        }
+        // Two leading data bytes, the step, and the closing ETX; a shorter answer would
+        // put bytes of no memory into the image.
+        if (count < static_cast<int>(2 + ReadStep + 1)) {
+            showNoAnswer();
+            return -1;
+        }
+        if (std::fwrite(readAnswer + 2, 1, ReadStep, file) != ReadStep) {
+            showPathError(SlotImageCreate, imagePath);
+            return -1;
+        }
+        done += ReadStep;
+        int percent = percentOf(done, range);
+        if (percent - shown >= 2) {
+            shown = percent;
+            char text[16];
+            std::snprintf(text, sizeof text, "%i%%", percent);
+            ui_setGroupProgress(row, text);
+            ui_setProgress(percent);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
-int flash_writeImage(const char* path, uint32_t startAddress) {
-    const int blockSize = appState.writeSpeed;
+int flash_writeImage(const char* path, uint32_t startAddress, int blockSize) {
     if (blockSize < 1 || blockSize > MaxBlockData) {
         showError(appState.texts.slots[SlotBadBlockSize]);
         return -1;
@@ -121,8 +159,8 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
     return 0;
 }
 
-int flash_startLoader(const char* path, uint32_t loadAddress) {
-    if (flash_writeImage(path, loadAddress) < 0)
+int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
+    if (flash_writeImage(path, loadAddress, blockSize) < 0)
         return -1;
 
     const CodeGroup& loader = CodeGroupCatalogue[0];
@@ -150,11 +188,11 @@ int flash_startLoader(const char* path, uint32_t loadAddress) {
     return 0;
 }
 
-int flash_readRange(uint32_t start, uint32_t end, int row) {
+int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize) {
     ui_setProgress(0);
     if (!loaderStarted) {
-        std::string loaderPath = path_join(appState.installPath, "Default.ldr");
-        if (flash_startLoader(loaderPath.c_str(), RamLoaderAddress) < 0)
+        std::string loaderPath = path_join(appState.installPath, LoaderFileName);
+        if (flash_startLoader(loaderPath.c_str(), LoaderAddress, blockSize) < 0)
             return -1;
         if (flash_queryInfo() < 0)
             return -1;
@@ -162,50 +200,24 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
     }
 
     std::string imagePath = path_join(appState.workDir, path_imageName(start));
-    File file(std::fopen(imagePath.c_str(), "wb"), &std::fclose);
+    std::string partPath = imagePath + ".part";
+    File file(std::fopen(partPath.c_str(), "wb"), &std::fclose);
     if (!file) {
         showPathError(SlotImageCreate, imagePath);
         return -1;
     }
-
-    // 64-bit, so a range that ends at the top of the address space still ends.
-    const uint64_t range = end > start ? uint64_t(end) - start : 0;
-    uint64_t done = 0;
-    int shown = 0;
-    char argument[16];
-    while (done < range) {
-        uint64_t address = uint64_t(start) + done;
-        std::snprintf(argument, sizeof argument, "%08X,0400", static_cast<unsigned>(address));
-        int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13,
-                                   TimeoutRead, readAnswer, sizeof readAnswer);
-        if (count < 0) {
-            uint32_t at = static_cast<uint32_t>(address);
-            showFailure("READ", &at);
-            return -1;
-        }
-        // Two leading data bytes, the step, and the closing ETX; a shorter answer would
-        // put bytes of no memory into the image.
-        if (count < static_cast<int>(2 + ReadStep + 1)) {
-            showNoAnswer();
-            return -1;
-        }
-        if (std::fwrite(readAnswer + 2, 1, ReadStep, file.get()) != ReadStep) {
-            showPathError(SlotImageCreate, imagePath);
-            return -1;
-        }
-        done += ReadStep;
-        int percent = percentOf(done, range);
-        if (percent - shown >= 2) {
-            shown = percent;
-            char text[16];
-            std::snprintf(text, sizeof text, "%i%%", percent);
-            ui_setGroupProgress(row, text);
-            ui_setProgress(percent);
-        }
-    }
-    if (std::fclose(file.release()) != 0) {
+    // An older image of the range no longer says what the phone holds.
+    std::remove(imagePath.c_str());
+    int result = readSteps(file.get(), start, end, row, imagePath);
+    if (std::fclose(file.release()) != 0 && result == 0) {
         showPathError(SlotImageCreate, imagePath);
-        return -1;
+        result = -1;
     }
-    return 0;
+    if (result == 0 && file_replace(partPath.c_str(), imagePath.c_str()) != 0) {
+        showPathError(SlotImageCreate, imagePath);
+        result = -1;
+    }
+    if (result != 0)
+        std::remove(partPath.c_str());
+    return result;
 }

@@ -13,12 +13,15 @@ constexpr int ReadAnswerSize = 1280;
 extern std::atomic<bool> loaderStarted;
 
 // Writes the file at path (opened as given: callers join the folder) to the phone from
-// startAddress on, in blocks of appState.writeSpeed bytes. 0, or -1 after a message.
-int flash_writeImage(const char* path, uint32_t startAddress);
+// startAddress on, in blocks of blockSize bytes (the job's copy of the write speed).
+// 0, or -1 after a message.
+int flash_writeImage(const char* path, uint32_t startAddress, int blockSize);
 // flash_writeImage, then RQRC of the loader's range and JUMP to loadAddress + 16.
-int flash_startLoader(const char* path, uint32_t loadAddress);
+int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize);
 // Reads [start, end) in 1024-byte steps into path_join(appState.workDir,
 // path_imageName(start)); the first read-out of a connection uploads and starts
 // path_join(appState.installPath, "Default.ldr") and runs the identification queries.
-// row is the code-group list row that shows the progress. 0, or -1 after a message.
-int flash_readRange(uint32_t start, uint32_t end, int row);
+// row is the code-group list row that shows the progress; blockSize is for the loader.
+// The image is written under a temporary name and takes its own once the range is
+// complete, so a cut-off read-out never passes for a whole image. 0, or -1 after a message.
+int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize);

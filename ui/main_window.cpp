@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "jobs/backup.h"
 #include "jobs/update.h"
 #include "platform/platform.h"

@@ -1,5 +1,6 @@
 // The browse button's file dialogs, and letting go of the phone when the window goes.
 #include <windows.h>
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <chrono>

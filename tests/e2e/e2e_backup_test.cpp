@@ -52,6 +52,56 @@ TEST_F(E2eBackup, NoAnswerInTheThirdGroupLeavesNoSuperfileAndThePhoneOn) {
     EXPECT_EQ((result.out + result.err).find(text(SlotBackupDone)), std::string::npos);
 }
 
+TEST_F(E2eBackup, ExistingTargetIsKeptUnlessForced) {
+    std::string out = root + "/kept.sbf";
+    writeFile(out, {1, 2, 3});
+    RunResult refused = run({"backup", out, "--groups", "18"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find(std::string(text(SlotTargetExists)) + " " + out), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(readFile(out), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(sentCount("READ"), 0);
+    RunResult forced = run({"--force", "backup", out, "--groups", "18"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_GT(readFile(out).size(), 3u);
+}
+
+TEST_F(E2eBackup, UnusableTargetOrWorkFolderIsRefusedBeforeAnyWait) {
+    std::string file = root + "/plain-file";
+    writeFile(file, {0});
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"backup", root + "/missing/out.sbf"},
+         std::string(text(SlotTargetUnusable)) + " " + root + "/missing/out.sbf"},
+        {{"--work-dir", file + "/work", "backup", root + "/out.sbf"},
+         std::string(text(SlotFolderUnusable)) + " " + file + "/work"},
+        {{"--work-dir", file + "/work", "update", root + "/any.sbf"},
+         std::string(text(SlotFolderUnusable)) + " " + file + "/work"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 2]);
+        std::vector<std::string> args = {"--wait", "30"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult result = run(args, "attached no");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(text(SlotBackupNoPhone)), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(E2eBackup, ReadOutCutOffByAnUnplugLeavesNoImage) {
+    RunResult result = run({"backup", root + "/cut.sbf", "--groups", "8"}, "unplug-after 10 READ");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(fs::exists(workDir + "/13F40000.smg"));
+    EXPECT_FALSE(fs::exists(workDir + "/13F40000.smg.part"));
+    for (int slot : {SlotBackupStopRead, SlotWhyGone, SlotStateBackup})
+        EXPECT_NE(result.err.find(text(slot)), std::string::npos) << slot << result.err;
+    EXPECT_NE(result.err.find("CG8 at 0x13F40000"), std::string::npos) << result.err;
+}
+
 TEST_F(E2eBackup, GroupsListPicksTheGroupsAndBadListsAreUsageErrors) {
     RunResult none = run({"backup", root + "/none.sbf", "--groups", ""});
     EXPECT_EQ(none.exitCode, 0) << none.err;

@@ -147,7 +147,10 @@ TEST_F(BackupTest, SilentReadInTheThirdGroupBuildsNothingAndKeepsThePhoneOn) {
 
 TEST_F(BackupTest, FailedBuildNamesTheFileAndDoesNotPowerDown) {
     ASSERT_TRUE(startMonitor());
-    std::string out = root + "/no-such-folder/backup.sbf";
+    // A folder in the target's place: it passes the check before the read-out, but the
+    // finished superfile cannot take its name.
+    std::string out = root + "/backup.sbf";
+    fs::create_directory(out);
     EXPECT_EQ(backup_run(out, rowsOf({7})), -1);
     UiRecording seen = recorder_snapshot();
     ASSERT_EQ(seen.messages.size(), 1u);
@@ -155,6 +158,21 @@ TEST_F(BackupTest, FailedBuildNamesTheFileAndDoesNotPowerDown) {
     EXPECT_EQ(seen.messages[0].caption, slotText(SlotErrorCaption));
     EXPECT_EQ(seen.messages[0].kind, MessageError);
     EXPECT_EQ(count("POWER_DOWN"), 0);
+}
+
+TEST_F(BackupTest, TargetThatCannotBeCreatedOrBadBlockSizeIsRefusedBeforeAnyWait) {
+    sim_plug(false); // a wait for the phone would show the no-phone warning
+    startMonitor(false);
+    appState.phoneWaitSeconds = 30;
+    std::string missing = root + "/no-such-folder/backup.sbf";
+    EXPECT_EQ(backup_run(missing, rowsOf({7})), -1);
+    EXPECT_EQ(backup_run(root + "/backup.sbf", rowsOf({7}), 20000), -1);
+    EXPECT_EQ(messageTexts(recorder_snapshot()),
+              (std::vector<std::string>{
+                  slotText(SlotTargetUnusable) + " " + missing + "|" + slotText(SlotErrorCaption),
+                  slotText(SlotBadBlockSize) + "|" + slotText(SlotErrorCaption)}));
+    EXPECT_TRUE(sentNames().empty());
+    EXPECT_FALSE(fs::exists(root + "/backup.sbf"));
 }
 
 TEST_F(BackupTest, MissingTargetOrPhoneWarnsAndSendsNothing) {

@@ -71,7 +71,7 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
     writeSmallSet();
     appState.writeSpeed = 4096;
     link_takePhone();
-    int result = update_flash();
+    int result = update_flash(appState.writeSpeed);
     link_releasePhone();
     ASSERT_EQ(result, 0);
 
@@ -135,7 +135,7 @@ TEST_F(UpdateTest, SetWithNothingToWriteOrNoLoaderFirstIsRefusedAndSendsNothing)
         recorder_reset();
         writeImageSet(c.images);
         link_takePhone();
-        EXPECT_EQ(update_flash(), -1);
+        EXPECT_EQ(update_flash(appState.writeSpeed), -1);
         link_releasePhone();
         std::vector<std::string> names = sentNames();
         EXPECT_EQ(std::count_if(names.begin(), names.end(),
@@ -160,7 +160,7 @@ TEST_F(UpdateTest, WorkFilesThatStayAreNamedNotCalledDeleted) {
         }
     });
     link_takePhone();
-    int result = update_flash();
+    int result = update_flash(appState.writeSpeed);
     link_releasePhone();
     EXPECT_EQ(result, 0); // the phone is updated
     EXPECT_TRUE(phoneHolds(group(4).start, cg4));
@@ -198,6 +198,36 @@ TEST_F(UpdateTest, WorkFolderHeldByAnotherJobIsRefusedAndNothingIsTouched) {
     EXPECT_EQ(update_run(sbf), 0);
 }
 
+TEST_F(UpdateTest, BadBlockSizeOrOverlongPathIsRefusedBeforeAnyWait) {
+    std::string sbf = writeSuperfile();
+    sim_plug(false); // a wait for the phone would end in the no-phone warning
+    startMonitor(false);
+    appState.phoneWaitSeconds = 30;
+    std::string longPath = appState.installPath + "/" + std::string(300, 'x');
+    struct Case {
+        int blockSize;
+        std::string installPath;
+        std::string message;
+    } cases[] = {
+        {20000, appState.installPath, slotText(SlotBadBlockSize)},
+        {9999, appState.installPath, slotText(SlotBadBlockSize)},
+        {0, appState.installPath, slotText(SlotBadBlockSize)},
+        {8192, longPath, slotText(SlotPathTooLong) + " " + longPath},
+    };
+    std::string install = appState.installPath;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blockSize);
+        recorder_reset();
+        appState.installPath = c.installPath;
+        EXPECT_EQ(update_run(sbf, c.blockSize), -1);
+        appState.installPath = install;
+        EXPECT_EQ(messageTexts(recorder_snapshot()),
+                  std::vector<std::string>{c.message + "|" + slotText(SlotErrorCaption)});
+        EXPECT_FALSE(fs::exists(workPath("CodeGroups.dat"))); // not even split
+    }
+    EXPECT_TRUE(sentNames().empty());
+}
+
 TEST_F(UpdateTest, MissingOrDamagedListSendsNothing) {
     ASSERT_TRUE(startMonitor());
     sim_clearWireLog();
@@ -206,7 +236,7 @@ TEST_F(UpdateTest, MissingOrDamagedListSendsNothing) {
         if (*list)
             writeFile(workPath("CodeGroups.dat"), std::vector<uint8_t>(list, list + strlen(list)));
         link_takePhone();
-        EXPECT_EQ(update_flash(), -1);
+        EXPECT_EQ(update_flash(appState.writeSpeed), -1);
         link_releasePhone();
         UiRecording seen = recorder_snapshot();
         ASSERT_EQ(seen.messages.size(), 1u) << list;

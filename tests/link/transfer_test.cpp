@@ -29,7 +29,8 @@ TEST_F(TransferTest, BlockCountsAndAddressesPerBlockSize) {
             link_writeFile(path, image);
 
             std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-            ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress), 0);
+            ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress, appState.writeSpeed),
+                      0);
             std::vector<SimFrame> addrs = link_sent("ADDR");
             std::vector<SimFrame> bins = link_sent("BIN");
             ASSERT_EQ(addrs.size(), c.blocks.size());
@@ -53,7 +54,7 @@ TEST_F(TransferTest, LargestBlockFillsOneFrame) {
     auto path = dir / "work" / "08000000.smg";
     link_writeFile(path, link_pattern(MaxBlockData));
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-    ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress), 0);
+    ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress, appState.writeSpeed), 0);
     std::vector<SimFrame> bins = link_sent("BIN");
     ASSERT_EQ(bins.size(), 1u);
     EXPECT_EQ(bins[0].length, static_cast<size_t>(FlashFrameSize));
@@ -65,7 +66,7 @@ TEST_F(TransferTest, ProgressMovesInStepsOfTwoOrMore) {
     auto path = dir / "work" / "08000000.smg";
     link_writeFile(path, link_pattern(1280 * 60 + 7));
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-    ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress), 0);
+    ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress, appState.writeSpeed), 0);
 
     std::vector<int> progress = recorder_snapshot().progress;
     ASSERT_GE(progress.size(), 2u);
@@ -82,7 +83,7 @@ TEST_F(TransferTest, ReadOutBeyondInt32PercentArithmeticRisesToTheEnd) {
     const uint32_t start = 0x10040000;
     const uint32_t length = 21474836 + 1024;
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-    ASSERT_EQ(flash_readRange(start, start + length, 0), 0);
+    ASSERT_EQ(flash_readRange(start, start + length, 0, appState.writeSpeed), 0);
     UiRecording seen = recorder_snapshot();
     ASSERT_FALSE(seen.groupProgress.empty());
     int last = 0;
@@ -101,7 +102,7 @@ TEST_F(TransferTest, BadBlockSizeStopsWithMessageAndNothingSent) {
         recorder_reset();
         appState.writeSpeed = block;
         std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-        EXPECT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress), -1);
+        EXPECT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress, appState.writeSpeed), -1);
         EXPECT_EQ(messageTexts(), std::vector<std::string>{"Bad block size"}) << block;
     }
     EXPECT_TRUE(link_sent().empty());
@@ -113,7 +114,7 @@ TEST_F(TransferTest, ImageFileThatCannotBeReadNamesThePath) {
     for (const auto& path : {(dir / "work" / "absent.smg").string(), (dir / "work").string()}) {
         recorder_reset();
         std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-        EXPECT_EQ(flash_writeImage(path.c_str(), LoaderAddress), -1);
+        EXPECT_EQ(flash_writeImage(path.c_str(), LoaderAddress, appState.writeSpeed), -1);
         EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot open " + path + "\n"});
     }
     EXPECT_TRUE(link_sent().empty());
@@ -123,20 +124,22 @@ TEST_F(TransferTest, ReadOutImageThatCannotBeCreated) {
     putLoader();
     appState.workDir = (dir / "no-such-folder").string();
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-    EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7), -1);
+    EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), -1);
     std::string path = (dir / "no-such-folder" / "11DBF800.smg").string();
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot create " + path + "\n"});
     EXPECT_TRUE(link_sent("READ").empty());
 }
 
-TEST_F(TransferTest, ShortReadAnswerFailsAndKeepsItsBytesOut) {
+TEST_F(TransferTest, ShortReadAnswerFailsAndLeavesNoImage) {
     putLoader();
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     // Answer data: 2 leading bytes and 1024 memory bytes; 1025 of them is one short.
     sim_failNthCommand(SimFault::ShortAnswer, 2, "READ", 1025);
-    EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7), -1);
-    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(appState.workDir) / "11DBF800.smg"),
-              1024u);
+    EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), -1);
+    // A cut-off read-out leaves no image that a later build could take for a whole one.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(appState.workDir) / "11DBF800.smg"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(appState.workDir) / "11DBF800.smg.part"));
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"No answer"});
 }
 
@@ -166,7 +169,7 @@ TEST_F(TransferTest, FailuresOfLoaderStartShowOneFittingMessage) {
         ASSERT_TRUE(flash_connect());
         recorder_reset();
         sim_failNthCommand(c.fault, c.n, c.name);
-        EXPECT_EQ(flash_startLoader(loader.c_str(), LoaderAddress), -1);
+        EXPECT_EQ(flash_startLoader(loader.c_str(), LoaderAddress, appState.writeSpeed), -1);
         EXPECT_EQ(messageTexts(), c.messages);
         EXPECT_TRUE(recorder_snapshot().log.empty());
     }
@@ -192,7 +195,7 @@ TEST_F(TransferTest, FailuresOfReadOutStopWithAMessage) {
         ASSERT_TRUE(flash_connect());
         recorder_reset();
         sim_failNthCommand(c.fault, 1, c.name);
-        EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7), -1);
+        EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), -1);
         EXPECT_EQ(messageTexts(), c.messages);
         // A read-out that failed before the loader was fully started uploads it again.
         EXPECT_EQ(loaderStarted.load(), std::string(c.name) == "READ");
@@ -216,7 +219,7 @@ TEST_F(TransferTest, EraseStepWriteFailuresNameTheStep) {
         flash_closeHandle(true);
         sim_reset();
         ASSERT_TRUE(flash_connect());
-        ASSERT_EQ(flash_startLoader(putLoader().c_str(), LoaderAddress), 0);
+        ASSERT_EQ(flash_startLoader(putLoader().c_str(), LoaderAddress, appState.writeSpeed), 0);
         recorder_reset();
         sim_failNthCommand(SimFault::FailWrite, sim_commandCount(c.name) + 1, c.name);
         EXPECT_EQ(flash_eraseAndWriteMap(0x10040000), -1);
@@ -227,7 +230,7 @@ TEST_F(TransferTest, EraseStepWriteFailuresNameTheStep) {
     flash_closeHandle(true);
     sim_reset();
     ASSERT_TRUE(flash_connect());
-    ASSERT_EQ(flash_startLoader(putLoader().c_str(), LoaderAddress), 0);
+    ASSERT_EQ(flash_startLoader(putLoader().c_str(), LoaderAddress, appState.writeSpeed), 0);
     recorder_reset();
     sim_failNthCommand(SimFault::Silent, 1, "ERASE");
     EXPECT_EQ(flash_eraseAndWriteMap(0x10040000), 0);
@@ -265,7 +268,7 @@ TEST_F(TransferTest, RefusalsStopTheStepAndNameCommandAddressAndAnswer) {
         std::string op = c.operation;
         if (op != "loader") {
             // Write and read go to the RAM loader, as in a job.
-            ASSERT_EQ(flash_startLoader(loader.c_str(), LoaderAddress), 0);
+            ASSERT_EQ(flash_startLoader(loader.c_str(), LoaderAddress, appState.writeSpeed), 0);
             if (op == "read")
                 ASSERT_EQ(flash_queryInfo(), 0);
             loaderStarted = op == "read";
@@ -273,10 +276,11 @@ TEST_F(TransferTest, RefusalsStopTheStepAndNameCommandAddressAndAnswer) {
         recorder_reset();
         sim_clearWireLog();
         sim_failNthCommand(SimFault::Refuse, sim_commandCount(c.name) + c.n, c.name);
-        int result = op == "write"    ? flash_writeImage(image.c_str(), 0x10040000)
-                     : op == "loader" ? flash_startLoader(loader.c_str(), LoaderAddress)
-                     : op == "erase"  ? flash_eraseAndWriteMap(0x10040000)
-                                      : flash_readRange(0x11DBF800, 0x11DC0000, 7);
+        int result =
+            op == "write"    ? flash_writeImage(image.c_str(), 0x10040000, appState.writeSpeed)
+            : op == "loader" ? flash_startLoader(loader.c_str(), LoaderAddress, appState.writeSpeed)
+            : op == "erase"  ? flash_eraseAndWriteMap(0x10040000)
+                             : flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(messageTexts(), c.messages);
         std::vector<SimFrame> sent = link_sent();

@@ -58,7 +58,7 @@ TEST_F(WireTest, EraseStepFramesForLoaderAndGroupAddresses) {
         sim_reset();
         ASSERT_TRUE(flash_connect());
         // The erase step speaks to the RAM loader.
-        ASSERT_EQ(flash_startLoader(putLoader().c_str(), 0x08000000), 0);
+        ASSERT_EQ(flash_startLoader(putLoader().c_str(), 0x08000000, appState.writeSpeed), 0);
         sim_clearWireLog();
 
         EXPECT_EQ(flash_eraseAndWriteMap(c.address), 0);
@@ -102,7 +102,7 @@ TEST_F(WireTest, RestartClosesTheConnectionWhateverTheAnswer) {
 TEST_F(WireTest, LoaderUploadRangeAndJump) {
     std::string loader = putLoader(3000);
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-    ASSERT_EQ(flash_startLoader(loader.c_str(), 0x08000000), 0);
+    ASSERT_EQ(flash_startLoader(loader.c_str(), 0x08000000, appState.writeSpeed), 0);
     std::vector<SimFrame> sent = link_sent();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].name, "ADDR");
@@ -122,7 +122,7 @@ TEST_F(WireTest, ReadOutOfTwoStepsIntoImageFile) {
     ASSERT_EQ(sim_setMemory(0x11DBF800, memory), 0);
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
 
-    ASSERT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7), 0);
+    ASSERT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), 0);
     std::vector<SimFrame> reads = link_sent("READ");
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(link_text(reads[0].argument), "11DBF800,0400");
@@ -137,7 +137,7 @@ TEST_F(WireTest, ReadOutOfTwoStepsIntoImageFile) {
 
     // The loader runs on: a second read-out sends READ at once.
     sim_clearWireLog();
-    ASSERT_EQ(flash_readRange(0x11DBF800, 0x11DBFC00, 7), 0);
+    ASSERT_EQ(flash_readRange(0x11DBF800, 0x11DBFC00, 7, appState.writeSpeed), 0);
     std::vector<SimFrame> sent = link_sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].name, "READ");
@@ -146,7 +146,7 @@ TEST_F(WireTest, ReadOutOfTwoStepsIntoImageFile) {
 TEST_F(WireTest, ReadOutOfPartialStepRoundsUpAndShowsAtMostHundred) {
     putLoader();
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
-    ASSERT_EQ(flash_readRange(0x10040000, 0x10040000 + 1500, 0), 0);
+    ASSERT_EQ(flash_readRange(0x10040000, 0x10040000 + 1500, 0, appState.writeSpeed), 0);
     EXPECT_EQ(link_sent("READ").size(), 2u);
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(appState.workDir) / "10040000.smg"),
               2048u);

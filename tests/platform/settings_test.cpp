@@ -188,6 +188,14 @@ TEST_F(LoadSettings, MissingInstallPathIsTheProgramFolder) {
     EXPECT_EQ(slot0(), "Start folder");
 }
 
+TEST_F(LoadSettings, OverlongInstallPathIsKeptWholeNotCut) {
+    // Cut to 259 characters it would name its parent folder; the jobs refuse it instead.
+    std::string longPath = path_join(install.str(), std::string(300, 'x'));
+    ASSERT_EQ(settings_write("InstallPath", longPath.c_str()), 0);
+    app_loadSettings();
+    EXPECT_EQ(appState.installPath, longPath);
+}
+
 TEST_F(LoadSettings, StoredValuesAreUsed) {
     struct Case {
         const char* language;

@@ -1,0 +1,18 @@
+#include "jobs/job_checks.h"
+
+#include "app/app_state.h"
+#include "jobs/job_messages.h"
+
+int job_checkBlockSize(int blockSize) {
+    if (blockSize == 8192 || blockSize == 4096 || blockSize == 1280)
+        return 0;
+    job_error(SlotBadBlockSize);
+    return -1;
+}
+
+int job_checkPath(const std::string& path) {
+    if (path.size() <= PathLimit)
+        return 0;
+    job_errorWithPath(SlotPathTooLong, path);
+    return -1;
+}
