@@ -146,7 +146,7 @@ TEST(StartButton, TwoQuickPressesStartOneJob) {
 TEST(BackupJob, SaveDialogAsksBeforeReplacingABackup) {
     std::string folder = makeInstallFolder("replace");
     registrySet("LastPanel", "1");
-    std::string target = folder + "\existing.sbf";
+    std::string target = folder + "\\existing.sbf";
     ASSERT_TRUE(writeFile(target, {1, 2, 3}));
     VantrelProcess app;
     ASSERT_TRUE(app.start(folder, "attached no"));
