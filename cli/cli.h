@@ -7,7 +7,8 @@
 #include "app/text_slots.h"
 #include "superfile/catalogue.h"
 
-enum ExitStatus { ExitDone = 0, ExitFailed = 1, ExitUsage = 2 };
+// 130 as a shell reports a program ended by Ctrl-C: interrupted before the phone was taken.
+enum ExitStatus { ExitDone = 0, ExitFailed = 1, ExitUsage = 2, ExitInterrupted = 130 };
 
 struct CliOptions {
     std::string command;

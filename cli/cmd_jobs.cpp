@@ -30,6 +30,8 @@ void onInterrupt(int signalNumber) {
     interruptSignal = signalNumber;
 }
 
+// A hang-up (terminal closed, ssh gone) is taken like Ctrl-C; a closed output pipe only
+// stops the output: neither may end the program between two blocks of a write.
 void catchInterrupts() {
 #ifdef _WIN32
     // No sigaction here; the C runtime's signal() serves Ctrl+C the same way.
@@ -41,6 +43,11 @@ void catchInterrupts() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 #endif
 }
 
@@ -91,9 +98,9 @@ int waitForJob(Completion& job) {
             continue;
         if (!appState.monitorPaused) {
             progress_breakLine();
-            std::fprintf(stderr, "vantrel: interrupted\n");
+            std::fprintf(stderr, "vantrel: %s\n", appState.texts.slots[SlotInterrupted]);
             std::fflush(stdout);
-            std::_Exit(ExitFailed);
+            std::_Exit(ExitInterrupted);
         }
         interruptSignal = 0;
         if (!told) {

@@ -23,7 +23,8 @@ const char* const OptionsHelp =
     "  --help, --version\n"
     "LIST: code-group numbers among 1,2,4,5,8,15,17,18, comma-separated; empty for none "
     "(default: all eight)\n"
-    "Exit status: 0 done, 1 the job failed (its message was printed), 2 usage error\n";
+    "Exit status: 0 done, 1 the job failed (its message was printed), 2 usage error,\n"
+    "130 interrupted before the phone was taken\n";
 
 // A whole decimal number in [low, high]; 0 or -1.
 int parseNumber(const std::string& text, long low, long high, int* out) {

@@ -29,8 +29,9 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
+// outFd >= 0 becomes the program's standard output instead of outPath.
 int spawnProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 const std::string& outPath, const std::string& errPath) {
+                 const std::string& outPath, const std::string& errPath, int outFd = -1) {
     std::vector<char*> argv, envp;
     static std::string program = VANTREL_PROGRAM;
     argv.push_back(program.data());
@@ -44,8 +45,13 @@ int spawnProgram(const std::vector<std::string>& args, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    if (outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+        posix_spawn_file_actions_addclose(&actions, outFd);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t pid = -1;
@@ -145,6 +151,28 @@ RunResult E2eTest::run(const std::vector<std::string>& args, const std::string& 
     return result;
 }
 
+RunResult E2eTest::runIntoClosedPipe(const std::vector<std::string>& args,
+                                     const std::string& simSet) {
+    sim_reset();
+    RunResult result;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "pipe";
+        return result;
+    }
+    close(pipeEnds[0]); // the reader is gone before the first line
+    std::string errPath = root + "/stderr";
+    int pid = spawnProgram(withCommonOptions(installDir, workDir, languageOption, args),
+                           environment(simSet), "", errPath, pipeEnds[1]);
+    close(pipeEnds[1]);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0)
+        return result;
+    result.exitCode = reap(pid, 300 * 1000);
+    result.err = slurp(errPath);
+    return result;
+}
+
 void E2eTest::startBackground(const std::vector<std::string>& args, const std::string& simSet) {
     sim_reset();
     backgroundOut = root + "/bg-stdout";
@@ -166,12 +194,12 @@ bool E2eTest::waitOutput(const std::string& wanted, int timeoutMs, const std::st
     return false;
 }
 
-RunResult E2eTest::interruptBackground() {
+RunResult E2eTest::interruptBackground(int signalNumber, int timeoutMs) {
     RunResult result;
     if (backgroundPid <= 0)
         return result;
-    kill(backgroundPid, SIGINT);
-    result.exitCode = reap(backgroundPid, 10000);
+    kill(backgroundPid, signalNumber);
+    result.exitCode = reap(backgroundPid, timeoutMs);
     backgroundPid = -1;
     result.out = slurp(backgroundOut);
     result.err = slurp(backgroundErr);

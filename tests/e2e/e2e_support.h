@@ -33,8 +33,11 @@ class E2eTest : public ::testing::Test {
     void startBackground(const std::vector<std::string>& args, const std::string& simSet);
     // When after is given, text must follow its first appearance.
     bool waitOutput(const std::string& text, int timeoutMs, const std::string& after = "");
-    // SIGINT to the background program, then its result.
-    RunResult interruptBackground();
+    // A signal (SIGINT unless told) to the background program, then its result.
+    RunResult interruptBackground(int signalNumber = 2, int timeoutMs = 10000);
+    // As run, with the program's output going into a pipe that nobody reads, already
+    // closed (as in "vantrel update F | head" once head has ended); out stays empty.
+    RunResult runIntoClosedPipe(const std::vector<std::string>& args, const std::string& simSet);
 
     // The phone's memory as the state file holds it (between runs), and seeding it.
     std::vector<uint8_t> phoneMemory(uint32_t address, size_t length);

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 
 #include "platform/platform.h"
@@ -261,6 +262,34 @@ TEST_F(E2eUpdate, WorkFolderHeldByAnotherProcessRefusesEveryJobAtOnce) {
     EXPECT_EQ(readFile(workDir + "/10040000.smg"), cg1);
     EXPECT_FALSE(fs::exists(root + "/built.sbf"));
     EXPECT_FALSE(fs::exists(root + "/backup.sbf"));
+}
+
+TEST_F(E2eUpdate, ClosedOutputPipeStopsTheOutputNotTheJob) {
+    std::string sbf = makeSuperfile();
+    RunResult result = runIntoClosedPipe({"update", sbf}, "");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectPhoneHoldsTheImages();
+    EXPECT_EQ(sentCount("RESTART"), 1);
+}
+
+TEST_F(E2eUpdate, HangUpWhileWritingIsTakenLikeCtrlCAndTheJobGoesOn) {
+    std::string sbf = makeSuperfile();
+    startBackground({"update", sbf}, "usb-delay on");
+    ASSERT_TRUE(waitOutput(text(SlotEraseDone), 30000));
+    RunResult result = interruptBackground(SIGHUP, 300000);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectPhoneHoldsTheImages();
+    EXPECT_EQ(sentCount("RESTART"), 1);
+}
+
+TEST_F(E2eUpdate, CtrlCBeforeThePhoneIsTakenExits130) {
+    std::string sbf = makeSuperfile();
+    startBackground({"--wait", "30", "update", sbf}, "attached no");
+    ASSERT_TRUE(waitOutput(text(SlotNoPhone), 10000)); // the program is waiting
+    RunResult result = interruptBackground();
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_NE(result.err.find(text(SlotInterrupted)), std::string::npos) << result.err;
+    EXPECT_EQ(sentCount("ADDR"), 0);
 }
 
 TEST_F(E2eUpdate, NoLanguageFileStillGivesEveryMessageItsWords) {
