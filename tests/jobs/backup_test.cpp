@@ -141,8 +141,16 @@ TEST_F(BackupTest, SilentReadInTheThirdGroupBuildsNothingAndKeepsThePhoneOn) {
     EXPECT_EQ(count("POWER_DOWN"), 0);
     EXPECT_EQ(readStarts(),
               (std::vector<uint32_t>{groups[4].start, groups[6].start, groups[7].start}));
-    for (const RecordedMessage& m : recorder_snapshot().messages)
+    std::vector<RecordedMessage> messages = recorder_snapshot().messages;
+    for (const RecordedMessage& m : messages)
         EXPECT_NE(m.text, slotText(SlotBackupDone));
+    // The last box says where it stopped, why, and what to do.
+    ASSERT_FALSE(messages.empty());
+    char place[32];
+    std::snprintf(place, sizeof place, "CG18 at 0x%08X.", static_cast<unsigned>(groups[7].start));
+    EXPECT_EQ(messages.back().text, slotText(SlotBackupStopRead) + " " + place + " " +
+                                        slotText(SlotWhyNoAnswer) + " " +
+                                        slotText(SlotStateBackup));
 }
 
 TEST_F(BackupTest, FailedBuildNamesTheFileAndDoesNotPowerDown) {

@@ -352,6 +352,53 @@ TEST_F(UpdateTest, FailureMidWayKeepsTheSetAndSendsNoRestart) {
     }
 }
 
+TEST_F(UpdateTest, StopMessageNamesTheStepTheReasonAndWhatToDo) {
+    struct Case {
+        SimFault fault;
+        int n;
+        const char* name;
+        std::vector<std::string> parts; // in this order, in the last message
+    };
+    const Case cases[] = {
+        {SimFault::Refuse,
+         1,
+         "JUMP",
+         {slotText(SlotUpdateStopLoader), slotText(SlotWhyRefused), slotText(SlotStateBootLoader)}},
+        // The fourth BIN: the loader's, the map's, then the second block of CG1.
+        {SimFault::Unplug,
+         4,
+         "BIN",
+         {slotText(SlotUpdateStopImage), "CG1 at 0x10040000.", slotText(SlotWhyGone),
+          slotText(SlotStateErased)}},
+        // ADDR 1 the loader's, 2 the erase step's, 3 to 5 CG1's three blocks, 6 CG4's first.
+        {SimFault::Silent,
+         6,
+         "ADDR",
+         {slotText(SlotUpdateStopImage), "CG4 at 0x13BC0000.", slotText(SlotWhyNoAnswer),
+          slotText(SlotStateErased)}},
+    };
+    std::string sbf = writeSuperfile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_reset();
+        recorder_reset();
+        ASSERT_TRUE(startMonitor());
+        sim_failNthCommand(c.fault, c.n, c.name);
+        EXPECT_EQ(update_run(sbf), -1);
+        UiRecording r = recorder_snapshot();
+        ASSERT_FALSE(r.messages.empty());
+        const std::string& text = r.messages.back().text;
+        size_t at = 0;
+        for (const std::string& part : c.parts) {
+            size_t found = text.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << " in " << text;
+            at = found == std::string::npos ? at : found + part.size();
+        }
+        EXPECT_EQ(r.messages.back().caption, slotText(SlotErrorCaption));
+        stopMonitor();
+    }
+}
+
 TEST_F(UpdateTest, FailedEraseStepStopsBeforeAnyImageAndKeepsTheSet) {
     struct Case {
         SimFault fault;
