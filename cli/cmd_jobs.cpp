@@ -96,7 +96,7 @@ int waitForJob(Completion& job) {
     while (!job.waitFor(100ms)) {
         if (interruptSignal == 0)
             continue;
-        if (!appState.monitorPaused) {
+        if (!link_jobOwnsPhone()) {
             progress_breakLine();
             std::fprintf(stderr, "vantrel: %s\n", appState.texts.slots[SlotInterrupted]);
             std::fflush(stdout);

@@ -12,6 +12,7 @@
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
+#include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/build.h"
 
@@ -90,7 +91,7 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows, int bl
         // A failed read-out has shown its own message where it has one; the phone keeps
         // running the loader and nothing is built.
         if (flash_readRange(group.start, catalogue_endAddress(group), row, blockSize) != 0) {
-            if (!loaderStarted)
+            if (!flash_loaderRunning())
                 job_reportStop(SlotBackupStopLoader, "", SlotStateBackup);
             else
                 job_reportStop(SlotBackupStopRead, job_placeName(group.start), SlotStateBackup);

@@ -115,7 +115,8 @@ int flash_eraseAndWriteMap(uint32_t firstGroupAddress) {
         return -1;
 
     uint32_t address = firstGroupAddress;
-    // The loader's own load address means "the map goes behind the loader's header".
+    // The erase step never names the loader's load address itself but the address 8 bytes on;
+    // every other first-group address is sent as it is.
     if (address == LoaderAddress)
         address = LoaderAddress + 8;
     char argument[11];

@@ -232,6 +232,10 @@ void link_takePhone() {
     flash_dropBeforeNextCommand();
 }
 
+bool link_jobOwnsPhone() {
+    return appState.monitorPaused.load();
+}
+
 void link_releasePhone() {
     statusStale = true;
     appState.linkMutex.unlock();

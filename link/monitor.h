@@ -19,6 +19,9 @@ void monitor_versionText(const char* data, char* out, size_t capacity);
 // A worker takes the phone: sets monitorPaused, then waits for an exchange the monitor
 // has begun to end, and holds the link until link_releasePhone().
 void link_takePhone();
+// Whether a job owns the phone now (from link_takePhone to link_releasePhone): the one
+// question the window's close and the command line's Ctrl-C ask.
+bool link_jobOwnsPhone();
 void link_releasePhone();
 // Waits up to appState.phoneWaitSeconds for phoneConnected; returns its value.
 bool link_waitForPhone();

@@ -14,8 +14,6 @@
 #include "superfile/catalogue.h"
 #include "superfile/layout.h"
 
-std::atomic<bool> loaderStarted{false};
-
 namespace {
 
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
@@ -190,13 +188,13 @@ int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
 
 int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize) {
     ui_setProgress(0);
-    if (!loaderStarted) {
+    if (!flash_loaderRunning()) {
         std::string loaderPath = path_join(appState.installPath, LoaderFileName);
         if (flash_startLoader(loaderPath.c_str(), LoaderAddress, blockSize) < 0)
             return -1;
         if (flash_queryInfo() < 0)
             return -1;
-        loaderStarted = true;
+        flash_setLoaderRunning(true);
     }
 
     std::string imagePath = path_join(appState.workDir, path_imageName(start));

@@ -1,16 +1,11 @@
 // Image transfer: writing images block by block, starting a RAM loader, reading ranges.
 // Called by a worker while it holds the link (link_takePhone).
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 // Step of one READ and the bytes of its answer: two leading data bytes, the step, ETX.
 constexpr uint32_t ReadStep = 0x400;
 constexpr int ReadAnswerSize = 1280;
-
-// True while the read-out's RAM loader is taken to be running; cleared whenever the
-// connection ends (flash_closeHandle).
-extern std::atomic<bool> loaderStarted;
 
 // Writes the file at path (opened as given: callers join the folder) to the phone from
 // startAddress on, in blocks of blockSize bytes (the job's copy of the write speed).

@@ -1,5 +1,6 @@
 #include "link/transport.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -7,7 +8,6 @@
 
 #include "app/app_state.h"
 #include "app/ui_ops.h"
-#include "link/transfer.h"
 
 namespace {
 
@@ -26,6 +26,7 @@ constexpr auto OpenPause = std::chrono::milliseconds(50);
 constexpr int DropTimeoutMs = 100;
 constexpr int DropLimit = 16;
 bool dropPending = false;
+std::atomic<bool> loaderRunning{false};
 LinkFailure lastFailure = LinkOk;
 char lastName[16] = "";
 char lastData[64] = "";
@@ -195,7 +196,7 @@ void flash_closeHandle(bool release) {
         appState.deviceHandle = nullptr;
     }
     appState.phoneConnected = false;
-    loaderStarted = false;
+    loaderRunning = false;
 }
 
 LinkFailure flash_lastFailure() {
@@ -212,4 +213,12 @@ const char* flash_lastAnswerData() {
 
 void flash_dropBeforeNextCommand() {
     dropPending = true;
+}
+
+bool flash_loaderRunning() {
+    return loaderRunning;
+}
+
+void flash_setLoaderRunning(bool running) {
+    loaderRunning = running;
 }

@@ -59,6 +59,10 @@ const char* flash_lastAnswerData();
 // command goes out. Done by itself after an answer that did not come in time; a job asks
 // for it when it takes the phone.
 void flash_dropBeforeNextCommand();
+// Whether the read-out's RAM loader is taken to be running on the phone now connected:
+// set once a read-out has started it, cleared whenever the connection ends.
+bool flash_loaderRunning();
+void flash_setLoaderRunning(bool running);
 // Releases interface 0 (when release is set) and closes the handle if one is open, clears
 // the handle and phoneConnected, and forgets the running RAM loader.
 // Call with appState.linkMutex held.

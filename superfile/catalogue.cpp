@@ -1,7 +1,9 @@
 #include "superfile/catalogue.h"
 
+#include "superfile/layout.h"
+
 const CodeGroup CodeGroupCatalogue[CodeGroupCount] = {
-    {0, 0x08000000, 0x00019000, nullptr},
+    {0, LoaderAddress, LoaderLastAddress - LoaderAddress + 1, nullptr},
     {1, 0x10040000, 0x0189A4C8, "CG1 (Firmware)"},
     {2, 0x11DC0000, 0x01B00000, "CG2 (Flex)"},
     {3, 0, 0, nullptr},

@@ -10,6 +10,7 @@
 #include "app/ui_ops.h"
 #include "jobs/backup.h"
 #include "jobs/update.h"
+#include "link/monitor.h"
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
 #include "ui/buttons/buttons.h"
@@ -230,7 +231,7 @@ INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM, LPARAM lPara
         return TRUE;
     case WM_CLOSE:
         // A job owns the phone: leaving now could leave it half written.
-        if (!appState.monitorPaused.load())
+        if (!link_jobOwnsPhone())
             DestroyWindow(window);
         return TRUE;
     case WM_DESTROY:

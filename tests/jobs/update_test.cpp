@@ -261,18 +261,23 @@ TEST_F(UpdateTest, FromSuperfileLeavesTheImagesInThePhone) {
     EXPECT_FALSE(appState.monitorPaused);
 }
 
-TEST_F(UpdateTest, StartCopiesTheChosenFileSoALaterChoiceCannotChangeIt) {
+TEST_F(UpdateTest, StartCopiesTheChosenFileAndWriteSpeedSoLaterChoicesCannotChangeThem) {
     std::string sbf = writeSuperfile();
     ASSERT_TRUE(startMonitor());
     appState.selectedFile = sbf;
+    appState.writeSpeed = 4096;
     std::promise<int> done;
     ASSERT_EQ(update_start([&done](int result) { done.set_value(result); }), 0);
     appState.selectedFile = root + "/chosen-later.sbf"; // does not exist
+    appState.writeSpeed = 20000;                        // would be refused
     std::future<int> result = done.get_future();
     ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(result.get(), 0);
     EXPECT_TRUE(phoneHolds(group(1).start, cg1));
     EXPECT_TRUE(recorder_snapshot().messages.empty());
+    // 4096-byte blocks throughout: the loader 1, the map 1, CG1 5, CG4 3.
+    std::vector<std::string> names = sentNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BIN"), 10);
 }
 
 TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {

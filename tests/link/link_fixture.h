@@ -93,7 +93,7 @@ class LinkTest : public ::testing::Test {
         appState.writeSpeed = 8192;
         appState.monitorPaused = false;
         appState.monitorStop = false;
-        loaderStarted = false;
+        flash_setLoaderRunning(false);
         flash_init();
         std::lock_guard<std::timed_mutex> link(appState.linkMutex);
         ASSERT_TRUE(flash_connect());

@@ -102,14 +102,14 @@ TEST_F(MonitorTest, PlugShowsVersionsUnplugForgetsThePhone) {
     EXPECT_TRUE(appState.phoneConnected);
     EXPECT_EQ(sim_commandCount("RQSW"), 1);
 
-    loaderStarted = true; // as after a read-out
+    flash_setLoaderRunning(true); // as after a read-out
     sim_plug(false);
     // Part 0 is written before part 1: wait for both.
     ASSERT_TRUE(waitFor([] { return status(0) == "No phone" && status(1).empty(); }));
     stop();
     EXPECT_FALSE(appState.phoneConnected);
     EXPECT_EQ(appState.deviceHandle, nullptr);
-    EXPECT_FALSE(loaderStarted);
+    EXPECT_FALSE(flash_loaderRunning());
     EXPECT_TRUE(recorder_snapshot().messages.empty());
     // Written once per change, not on every poll.
     EXPECT_EQ(recorder_snapshot().statusHistory[0],
@@ -214,9 +214,9 @@ TEST_F(MonitorTest, PowerDownEndsTheLoaderRunAndMonitorConnectsAgain) {
     start();
     ASSERT_TRUE(waitFor([] { return appState.phoneConnected.load(); }));
     link_takePhone();
-    loaderStarted = true;
+    flash_setLoaderRunning(true);
     flash_powerDown();
-    EXPECT_FALSE(loaderStarted);
+    EXPECT_FALSE(flash_loaderRunning());
     EXPECT_FALSE(appState.phoneConnected);
     link_releasePhone();
     // Still on the bus: the monitor treats it as newly attached.

@@ -198,7 +198,7 @@ TEST_F(TransferTest, FailuresOfReadOutStopWithAMessage) {
         EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), -1);
         EXPECT_EQ(messageTexts(), c.messages);
         // A read-out that failed before the loader was fully started uploads it again.
-        EXPECT_EQ(loaderStarted.load(), std::string(c.name) == "READ");
+        EXPECT_EQ(flash_loaderRunning(), std::string(c.name) == "READ");
     }
 }
 
@@ -271,7 +271,7 @@ TEST_F(TransferTest, RefusalsStopTheStepAndNameCommandAddressAndAnswer) {
             ASSERT_EQ(flash_startLoader(loader.c_str(), LoaderAddress, appState.writeSpeed), 0);
             if (op == "read")
                 ASSERT_EQ(flash_queryInfo(), 0);
-            loaderStarted = op == "read";
+            flash_setLoaderRunning(op == "read");
         }
         recorder_reset();
         sim_clearWireLog();

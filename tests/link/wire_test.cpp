@@ -83,7 +83,7 @@ TEST_F(WireTest, RestartClosesTheConnectionWhateverTheAnswer) {
         sim_reset();
         ASSERT_TRUE(flash_connect());
         appState.phoneConnected = true;
-        loaderStarted = true;
+        flash_setLoaderRunning(true);
         sim_clearWireLog();
         if (!answered)
             sim_failNthCommand(SimFault::Silent, 1, "RESTART");
@@ -95,7 +95,7 @@ TEST_F(WireTest, RestartClosesTheConnectionWhateverTheAnswer) {
                   (std::vector<uint8_t>{0x02, 0x52, 0x45, 0x53, 0x54, 0x41, 0x52, 0x54, 0x03}));
         EXPECT_EQ(appState.deviceHandle, nullptr);
         EXPECT_FALSE(appState.phoneConnected);
-        EXPECT_FALSE(loaderStarted);
+        EXPECT_FALSE(flash_loaderRunning());
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(WireTest, ReadOutOfTwoStepsIntoImageFile) {
     EXPECT_EQ(link_text(reads[0].argument), "11DBF800,0400");
     EXPECT_EQ(link_text(reads[1].argument), "11DBFC00,0400");
     EXPECT_EQ(link_readFile(std::filesystem::path(appState.workDir) / "11DBF800.smg"), memory);
-    EXPECT_TRUE(loaderStarted);
+    EXPECT_TRUE(flash_loaderRunning());
     EXPECT_EQ(link_sent("RQVN").size(), 1u);
 
     UiRecording seen = recorder_snapshot();
