@@ -53,10 +53,6 @@ struct AppState {
 
 extern AppState appState;
 
-// Longest path the program holds (installation folder, chosen file): a longer one is
-// refused, never cut.
-constexpr size_t PathLimit = 259;
-
 // The language file used when the settings name none.
 constexpr char DefaultLanguageFile[] = "LangIt.lng";
 

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "jobs/job_messages.h"
+#include "platform/platform.h"
 
 int job_checkBlockSize(int blockSize) {
     if (blockSize == 8192 || blockSize == 4096 || blockSize == 1280)
@@ -11,7 +12,7 @@ int job_checkBlockSize(int blockSize) {
 }
 
 int job_checkPath(const std::string& path) {
-    if (path.size() <= PathLimit)
+    if (path.size() <= path_maxLength())
         return 0;
     job_errorWithPath(SlotPathTooLong, path);
     return -1;

@@ -5,6 +5,6 @@
 // The block size must be one the Options offer (8192, 4096 or 1280), as --block-size is.
 // 0, or -1 after the message.
 int job_checkBlockSize(int blockSize);
-// Paths the job uses must fit what the program holds (PathLimit). 0, or -1 after the
+// Paths the job uses must fit what the system takes (path_maxLength). 0, or -1 after the
 // message naming the path.
 int job_checkPath(const std::string& path);

@@ -67,3 +67,7 @@ std::string dir_current() {
 int dir_setCurrent(const std::string& dir) {
     return chdir(dir.c_str()) == 0 ? 0 : -1;
 }
+
+size_t path_maxLength() {
+    return PATH_MAX - 1;
+}

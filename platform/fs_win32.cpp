@@ -89,3 +89,7 @@ std::string dir_current() {
 int dir_setCurrent(const std::string& dir) {
     return SetCurrentDirectoryA(dir.c_str()) ? 0 : -1;
 }
+
+size_t path_maxLength() {
+    return MAX_PATH - 1;
+}

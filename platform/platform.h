@@ -1,6 +1,7 @@
 // Small helpers whose realization differs between Windows and the rest.
 // One file per platform implements them; the build picks the file.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,9 @@ std::string path_join(const std::string& dir, const std::string& name);
 // The image file of a load address: "%08X.smg", always upper-case letters, so that
 // every part of the program reaches the same file on a case-sensitive file system.
 std::string path_imageName(uint32_t address);
+// Longest path the system's file calls take here (259 characters on Windows, whose ANSI
+// calls stop at MAX_PATH); a longer one is refused, never cut.
+size_t path_maxLength();
 // Folder that holds the running program.
 std::string path_programDir();
 

@@ -203,7 +203,7 @@ TEST_F(UpdateTest, BadBlockSizeOrOverlongPathIsRefusedBeforeAnyWait) {
     sim_plug(false); // a wait for the phone would end in the no-phone warning
     startMonitor(false);
     appState.phoneWaitSeconds = 30;
-    std::string longPath = appState.installPath + "/" + std::string(300, 'x');
+    std::string longPath = appState.installPath + "/" + std::string(path_maxLength(), 'x');
     struct Case {
         int blockSize;
         std::string installPath;
