@@ -106,7 +106,9 @@ TEST_P(JobWarning, IsShownAsAWarningAndTheControlsComeBack) {
     ASSERT_TRUE(app.start(folder, c.sim));
     if (c.chooseFile) {
         app.click(app.control(IDC_MAIN_BROWSE));
-        ASSERT_TRUE(app.chooseInFileDialog(flashFile, 10000));
+        // A backup names a new file: an existing one would raise the replace question.
+        std::string chosen = c.backup ? folder + "\\backup.sbf" : flashFile;
+        ASSERT_TRUE(app.chooseInFileDialog(chosen, 10000));
     }
     app.click(app.control(IDC_MAIN_START));
     std::string text, caption;
