@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
 #include "ui/app_state.h"
@@ -10,34 +11,31 @@
 
 namespace {
 void reportFailure(const std::string& path, bool shx, SplitFailure why) {
-    const char* errorCaption = cli_text(23, "Error");
+    const char* errorCaption = cli_text(23);
     switch (why) {
     case SplitCannotOpen:
-        ui_showMessage(shx ? cli_text(24, "The SHX file cannot be opened.")
-                           : ("The flash file cannot be read: " + path).c_str(),
+        ui_showMessage(shx ? cli_text(24)
+                           : (std::string(cli_text(TxtFlashUnreadable)) + " " + path).c_str(),
                        errorCaption, MessageError);
         break;
     case SplitNotSuperfile:
-        ui_showMessage(cli_text(25, "The file does not begin with \"P2K Superfile\"."),
-                       errorCaption, MessageError);
+        ui_showMessage(cli_text(25), errorCaption, MessageError);
         break;
     case SplitDamaged:
-        ui_showMessage(cli_text(SlotFileDamaged, "The flash file is damaged."), errorCaption,
-                       MessageError);
+        ui_showMessage(cli_text(SlotFileDamaged), errorCaption, MessageError);
         break;
     default:
-        ui_showMessage(("The image set cannot be written in " + appState.workDir).c_str(),
+        ui_showMessage((std::string(cli_text(TxtSetNotWritten)) + " " + appState.workDir).c_str(),
                        errorCaption, MessageError);
         break;
     }
-    ui_showMessage(cli_text(38, "The flash file could not be split."), cli_text(36, "Warning"),
-                   MessageWarning);
+    ui_showMessage(cli_text(38), cli_text(36), MessageWarning);
 }
 } // namespace
 
 int cmd_split(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, "give one flash file");
+        return cli_usageError(options, TxtErrOneFlashFile);
     const std::string& path = options.args[0];
     bool shx = split_isShxName(path);
     SplitFailure why = SplitOk;
@@ -45,16 +43,18 @@ int cmd_split(const CliOptions& options) {
         shx ? shx_split(path, appState.workDir, &why) : sbf_split(path, appState.workDir, &why);
     if (result != 0) {
         reportFailure(path, shx, why);
-        return ExitFailed;
+        return ExitRefused;
     }
     if (shx)
-        ui_appendLog(cli_text(13, "The SHX file has been split into images."));
+        ui_appendLog(cli_text(13));
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        ui_showMessage("The image list cannot be read back.", cli_text(23, "Error"), MessageError);
-        return ExitFailed;
+        ui_showMessage(cli_text(TxtListUnreadable), cli_text(23), MessageError);
+        return ExitRefused;
     }
-    std::printf("%zu images in %s:\n", addresses.size(), appState.workDir.c_str());
+    std::printf(
+        "%s\n",
+        cli_format(TxtSplitDone, std::to_string(addresses.size()), appState.workDir).c_str());
     for (uint32_t address : addresses)
         std::printf("  %s\n", imageset_imagePath(appState.workDir, address).c_str());
     return ExitDone;

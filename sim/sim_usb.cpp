@@ -225,8 +225,13 @@ SIM_EXPORT usb_dev_handle* usb_open(struct usb_device* dev) {
     std::lock_guard lock(s.mutex);
     enter();
     // Hubs and the second phone are not ours to open; a phone that has left cannot be opened.
-    if (dev != &topology().phone || !s.plugged) {
+    bool second = s.secondOpenable && s.secondPhone && dev == &topology().secondPhone;
+    if ((dev != &topology().phone && !second) || !s.plugged) {
         return nullptr;
+    }
+    if (s.secondOpenable) {
+        // Two phones answer alike; the log tells which one was opened.
+        sim_logEvent(s, std::string("open ") + dev->bus->dirname + "/" + dev->filename);
     }
     auto* h = new usb_dev_handle{s.generation, false, false};
     s.handles.insert(h);

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "superfile/catalogue.h"
+#include "cli/cli_texts.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace fs = std::filesystem;
@@ -148,7 +149,7 @@ TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
     auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
             .count();
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 4);
     EXPECT_NE(result.err.find(text(38)), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(text(39)), std::string::npos) << result.err;
     EXPECT_LT(seconds, 20);
@@ -163,14 +164,15 @@ TEST_F(E2eUpdate, NoPhoneOrAnUnclaimablePhoneFailsWithOneMessage) {
     } cases[] = {
         {"attached no", {"update", sbf}, 39},
         {"attached no", {"backup", root + "/out.sbf"}, 35},
-        {"fail-claim always", {"update", sbf}, SlotPhoneNotOpened},
+        // The command line's own words for the window's text.
+        {"fail-claim always", {"update", sbf}, TxtPhoneNotOpened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sim + " " + c.command[0]);
         std::vector<std::string> args = {"--wait", "2"};
         args.insert(args.end(), c.command.begin(), c.command.end());
         RunResult result = run(args, c.sim);
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 3);
         size_t first = result.err.find(text(c.slot));
         ASSERT_NE(first, std::string::npos) << result.err;
         EXPECT_EQ(result.err.find(text(c.slot), first + 1), std::string::npos) << result.err;

@@ -1,0 +1,104 @@
+#include "cli/phone_wait.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "cli/cli_texts.h"
+#include "cli/output.h"
+#include "cli/progress.h"
+#include "cli/terminal_ui.h"
+#include "link/transport.h"
+#include "ui/app_state.h"
+#include "ui/ui_ops.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The monitor's first look ends with a status text, at the latest after its open window.
+constexpr auto FirstLookLimit = 15s;
+
+bool phoneOnBus() {
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    return flash_findDevice(FlashVendorId, FlashProductId) != nullptr;
+}
+
+std::string waitText(int seconds) {
+    return seconds < 0 ? cli_text(TxtWaitingNoLimit)
+                       : cli_format(TxtWaiting, std::to_string(seconds));
+}
+
+} // namespace
+
+std::string phone_name(const FlashDeviceInfo& device) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%03d:%03d", device.bus, device.device);
+    return text;
+}
+
+int phone_select(const CliOptions& options) {
+    if (!options.device.empty()) {
+        size_t colon = options.device.find(':');
+        flash_chooseDevice(std::atoi(options.device.substr(0, colon).c_str()),
+                           std::atoi(options.device.substr(colon + 1).c_str()));
+        return ExitDone;
+    }
+    std::vector<FlashDeviceInfo> devices;
+    {
+        std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+        flash_listDevices(&devices, false);
+    }
+    if (devices.size() < 2)
+        return ExitDone;
+    std::string text = cli_text(TxtSeveralPhones);
+    for (const FlashDeviceInfo& device : devices)
+        text += "\n  " + phone_name(device);
+    output_line(stderr, "vantrel: " + text);
+    return ExitUsage;
+}
+
+int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) {
+    Clock::time_point began = Clock::now();
+    bool told = false;
+    int shownLeft = -1;
+    while (!appState.phoneConnected) {
+        if (interrupt != 0) {
+            progress_clear();
+            return ExitInterrupted;
+        }
+        Clock::time_point now = Clock::now();
+        bool looked = terminal_statusWrites() > 0;
+        double elapsed = std::chrono::duration<double>(now - began).count();
+        if ((looked || now - began > FirstLookLimit) && seconds >= 0 && elapsed >= seconds)
+            break;
+        if (looked && seconds != 0) {
+            if (!progress_onTerminal() && !told) {
+                progress_status(waitText(seconds));
+            } else if (progress_onTerminal()) {
+                int left = seconds < 0 ? 0 : seconds - int(elapsed);
+                if (!told || left != shownLeft) {
+                    std::string dots = cli_outputUtf8() ? " \xE2\x80\xA6 " : " ... ";
+                    std::string tail = seconds < 0 ? std::string(cli_text(TxtWaitStop))
+                                                   : cli_format(TxtWaitLeft, std::to_string(left));
+                    progress_status(waitText(seconds) + dots + tail);
+                    shownLeft = left;
+                }
+            }
+            told = true;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    progress_clear();
+    if (appState.phoneConnected)
+        return ExitDone;
+    // Say the last thing seen: a phone that cannot be opened is not "no phone".
+    if (phoneOnBus())
+        ui_showMessage(cli_text(TxtSeenNotOpenable), cli_text(23), MessageError);
+    else
+        ui_showMessage(cli_text(noPhoneSlot), cli_text(36), MessageWarning);
+    return ExitNoPhone;
+}
