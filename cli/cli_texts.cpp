@@ -80,7 +80,7 @@ const char* const DefaultTexts[] = {
     "Ctrl-C to stop",
     "No phone in flash mode (22b8:1801) is attached.",
     "A phone in flash mode was seen, but it cannot be opened.",
-    "%1 phones in flash mode:",
+    "Phones in flash mode: %1",
     "can be opened",
     "cannot be opened",
     "No access right to the USB device? Give group plugdev the phone in flash mode with this rule "

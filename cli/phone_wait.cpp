@@ -62,7 +62,10 @@ int phone_select(const CliOptions& options) {
 }
 
 int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) {
+    // The time runs from the monitor's first look: opening the USB library and a phone
+    // that is slow to be claimed are no part of the wait.
     Clock::time_point began = Clock::now();
+    bool looked = false;
     bool told = false;
     int shownLeft = -1;
     while (!appState.phoneConnected) {
@@ -71,9 +74,12 @@ int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) 
             return ExitInterrupted;
         }
         Clock::time_point now = Clock::now();
-        bool looked = terminal_statusWrites() > 0;
+        if (!looked && (terminal_statusWrites() > 0 || now - began > FirstLookLimit)) {
+            looked = true;
+            began = now;
+        }
         double elapsed = std::chrono::duration<double>(now - began).count();
-        if ((looked || now - began > FirstLookLimit) && seconds >= 0 && elapsed >= seconds)
+        if (looked && seconds >= 0 && elapsed >= seconds)
             break;
         if (looked && seconds != 0) {
             if (!progress_onTerminal() && !told) {

@@ -1,5 +1,6 @@
 #include "cli/terminal_size.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef _WIN32
