@@ -34,7 +34,7 @@ struct CliOptions {
     bool verbose = false;
     bool help = false;
     bool version = false;
-    bool manPage = false;           // --help-man: the manual page, for the build
+    std::string buildFile;          // --help-man, -bash, -zsh: a file the build installs
     std::vector<std::string> given; // long names of the options given, in order
     int errorSlot = 0;              // a usage error found while parsing, or 0
     std::string errorDetail;        // what it is about (an option's name, say)
@@ -82,8 +82,10 @@ bool cli_checkLoader();
 // The help texts made from the command table: all commands, or one command's.
 std::string cli_helpText();
 std::string cli_commandHelp(const CliCommand& command);
-// The manual page (roff) made from the same table.
+// The manual page (roff) and the shell completions made from the same tables.
 std::string cli_manPage(const char* version);
+std::string cli_bashCompletion();
+std::string cli_zshCompletion();
 
 // Prints a usage error (a slot and what it is about) for a command and returns ExitUsage.
 int cli_usageError(const CliOptions& options, int slot, const std::string& detail = "");

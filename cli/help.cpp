@@ -139,3 +139,119 @@ int cmd_help(const CliOptions& options) {
     std::fputs(cli_commandHelp(*command).c_str(), stdout);
     return ExitDone;
 }
+
+namespace {
+
+// Words of a shell script: what the option table and the command table hold.
+std::string commandNames() {
+    std::string names;
+    for (int i = 0; i < CliCommandCount; ++i)
+        names += std::string(i ? " " : "") + CliCommands[i].name;
+    return names;
+}
+
+std::string optionNames(bool valued) {
+    std::string names;
+    for (int i = 0; i < CliOptionCount; ++i) {
+        const CliOption& option = CliOptionTable[i];
+        if (bool(option.value) != valued)
+            continue;
+        names += std::string(names.empty() ? "" : " ") + option.name;
+        if (option.shortName)
+            names += std::string(" ") + option.shortName;
+    }
+    return valued ? names + " --groups" : names;
+}
+
+// A description inside zsh's brackets and single quotes.
+std::string zshText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '[' || c == ']')
+            continue;
+        if (c == '\'')
+            out += "'\\''";
+        else if (c == ':')
+            out += " -";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string cli_bashCompletion() {
+    std::string valued = optionNames(true);
+    std::string valuedCase = valued;
+    for (char& c : valuedCase)
+        if (c == ' ')
+            c = '|';
+    return "# bash completion for vantrel\n"
+           "_vantrel() {\n"
+           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+           "    case $prev in\n"
+           "    --install-dir|--work-dir) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
+           "    --log|--language) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+           "    --block-size) COMPREPLY=($(compgen -W '8192 4096 1280' -- \"$cur\")); return ;;\n"
+           "    " +
+           valuedCase +
+           ") return ;;\n"
+           "    esac\n"
+           "    if [[ $cur == -* ]]; then\n"
+           "        COMPREPLY=($(compgen -W '" +
+           optionNames(false) + " " + valued +
+           "' -- \"$cur\"))\n"
+           "        return\n"
+           "    fi\n"
+           "    local i command=\n"
+           "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+           "        case ${COMP_WORDS[i]} in\n"
+           "        " +
+           valuedCase +
+           ") ((i++)) ;;\n"
+           "        -*) ;;\n"
+           "        *) command=${COMP_WORDS[i]}; break ;;\n"
+           "        esac\n"
+           "    done\n"
+           "    if [[ -z $command || $command == help ]]; then\n"
+           "        COMPREPLY=($(compgen -W '" +
+           commandNames() +
+           "' -- \"$cur\"))\n"
+           "    else\n"
+           "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+           "    fi\n"
+           "}\n"
+           "complete -F _vantrel vantrel\n";
+}
+
+std::string cli_zshCompletion() {
+    std::string script = "#compdef vantrel\n# zsh completion for vantrel\n_arguments -s \\\n";
+    for (int i = 0; i < CliOptionCount; ++i) {
+        const CliOption& option = CliOptionTable[i];
+        std::string action;
+        if (option.value) {
+            std::string value = option.value;
+            action = ":" + zshText(value) + ":" +
+                     (value == "DIR"    ? "_files -/"
+                      : value == "FILE" ? "_files"
+                      : value == "LANG" ? "(en it)"
+                      : value == "N"    ? "(8192 4096 1280)"
+                                        : " ");
+        }
+        std::string spec = "[" + zshText(cli_text(option.slot)) + "]" + action;
+        // zsh expands {-q,--quiet} outside the quotes into both names.
+        if (option.shortName)
+            script += "    {" + std::string(option.shortName) + "," + option.name + "}'" + spec +
+                      "' \\\n";
+        else
+            script += "    '" + std::string(option.name) + spec + "' \\\n";
+    }
+    script += "    '--groups[code groups]:LIST: ' \\\n    '1:command:((";
+    for (int i = 0; i < CliCommandCount; ++i)
+        script += std::string(i ? " " : "") + CliCommands[i].name + "\\:\"" +
+                  zshText(CliCommands[i].summarySlot ? cli_text(CliCommands[i].summarySlot)
+                                                     : CliCommands[i].summary) +
+                  "\"";
+    return script + "))' \\\n    '*:file:_files'\n";
+}

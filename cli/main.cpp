@@ -46,8 +46,11 @@ int main(int argc, char** argv) {
     cli_applySettings(options);
     if (parsed != 0)
         return cli_usageError(options, options.errorSlot, options.errorDetail);
-    if (options.manPage) {
-        std::fputs(cli_manPage(VANTREL_VERSION).c_str(), stdout);
+    if (!options.buildFile.empty()) {
+        std::fputs(options.buildFile == "man"    ? cli_manPage(VANTREL_VERSION).c_str()
+                   : options.buildFile == "bash" ? cli_bashCompletion().c_str()
+                                                 : cli_zshCompletion().c_str(),
+                   stdout);
         return ExitDone;
     }
     if (options.version) {

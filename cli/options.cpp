@@ -165,8 +165,9 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help-man") {
-            options->manPage = true;
+        // The build's own: the manual page and the completions, from the tables.
+        if (arg == "--help-man" || arg == "--help-bash" || arg == "--help-zsh") {
+            options->buildFile = arg.substr(7);
             continue;
         }
         // "--name VALUE" or "--name=VALUE"; --groups is the commands' own.

@@ -61,8 +61,9 @@ void cli_applySettings(const CliOptions& options) {
         appState.writeSpeed = options.blockSize;
     appState.phoneWaitSeconds = options.waitSeconds;
 
-    std::string unread = options.manPage ? "" : loadLanguage(options);
-    if (options.manPage)
+    std::string unread = options.buildFile.empty() ? loadLanguage(options) : "";
+    // The installed files are English, whatever the build machine's locale.
+    if (!options.buildFile.empty())
         std::memset(&appState.texts, 0, sizeof appState.texts);
     utf8Output = language_outputIsUtf8();
     if (utf8Output)

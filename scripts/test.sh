@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 # VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes).
-parts=(scripts/test-native.sh scripts/test-sanitizers.sh scripts/test-windows.sh)
+parts=(scripts/test-native.sh scripts/test-sanitizers.sh scripts/test-windows.sh scripts/test-packages.sh)
 [ "${VANTREL_GUI_TESTS:-1}" = 1 ] && parts+=(scripts/test-gui.sh)
 for part in "${parts[@]}"; do
     if [ -f "$part" ]; then

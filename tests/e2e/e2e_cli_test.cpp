@@ -243,8 +243,9 @@ TEST_F(E2eCli, BarFitsTheTerminalAndIsGoneAtTheEnd) {
         }
         EXPECT_FALSE(wide);
         EXPECT_GT(bars, 5);
-        if (columns == 120)
+        if (columns == 120) {
             EXPECT_TRUE(contains(result.out, "writing CG2 (Flex) 3/9 [")) << result.out;
+        }
         // After the job's last line nothing but the monitor's word and the summary: no bar.
         size_t end = result.out.find(text(19));
         ASSERT_NE(end, std::string::npos);
