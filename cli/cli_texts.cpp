@@ -1,6 +1,6 @@
 #include "cli/cli_texts.h"
 
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 namespace {
 
@@ -109,14 +109,14 @@ const char* const DefaultTexts[] = {
     "The log file cannot be written:",
 };
 constexpr int DefaultCount = sizeof DefaultTexts / sizeof DefaultTexts[0];
-static_assert(DefaultCount == CliTextSlotEnd - TxtUsage);
+static_assert(DefaultCount == SlotCliEnd - SlotCliUsage);
 
 } // namespace
 
 const char* cli_defaultText(int slot) {
-    if (slot < TxtUsage || slot >= CliTextSlotEnd)
+    if (slot < SlotCliUsage || slot >= SlotCliEnd)
         return nullptr;
-    return DefaultTexts[slot - TxtUsage];
+    return DefaultTexts[slot - SlotCliUsage];
 }
 
 const char* cli_text(int slot) {

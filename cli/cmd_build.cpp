@@ -7,12 +7,12 @@
 #include "superfile/build.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 int cmd_build(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, TxtErrOneOutput);
+        return cli_usageError(options, SlotCliErrOneOutput);
     const std::string& out = options.args[0];
     const CodeGroupSelection& selection = options.groups;
     int count = selection_count(&selection);
@@ -26,12 +26,12 @@ int cmd_build(const CliOptions& options) {
                 continue;
             std::string image = imageset_imagePath(appState.workDir, group.start);
             if (!file_isRegular(image.c_str()))
-                std::fprintf(stderr, "%s %s\n", cli_text(TxtMissing), image.c_str());
+                std::fprintf(stderr, "%s %s\n", cli_text(SlotCliMissing), image.c_str());
         }
         std::string text = std::string(cli_text(SlotBuildFailed)) + " " + out;
-        ui_showMessage(text.c_str(), cli_text(23), MessageError);
+        ui_showMessage(text.c_str(), cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
-    std::printf("%s\n", cli_format(TxtBuildDone, out, std::to_string(count)).c_str());
+    std::printf("%s\n", cli_format(SlotCliBuildDone, out, std::to_string(count)).c_str());
     return ExitDone;
 }

@@ -12,8 +12,8 @@
 #include "link/device_list.h"
 #include "platform/platform.h"
 #include "superfile/layout.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
 
@@ -55,21 +55,21 @@ void printJson(const std::vector<FlashDeviceInfo>& devices, bool loaderFound) {
 
 void printList(const std::vector<FlashDeviceInfo>& devices) {
     if (devices.empty()) {
-        output_line(stdout, cli_text(TxtNoPhoneFound));
+        output_line(stdout, cli_text(SlotCliNoPhoneFound));
         return;
     }
-    output_line(stdout, cli_format(TxtDevicesFound, std::to_string(devices.size())));
+    output_line(stdout, cli_format(SlotCliDevicesFound, std::to_string(devices.size())));
     bool closed = false;
     for (const FlashDeviceInfo& d : devices) {
         std::string line = "  " + phone_name(d) + "  ";
         if (d.versionKnown)
             line += "FW: " + d.firmware + " / Flex: " + d.flex + "  ";
-        line += d.openable ? cli_text(TxtOpenable) : cli_text(TxtNotOpenable);
+        line += d.openable ? cli_text(SlotCliOpenable) : cli_text(SlotCliNotOpenable);
         closed = closed || !d.openable;
         output_line(stdout, line);
     }
     if (closed) {
-        output_line(stdout, cli_text(TxtAccessHint));
+        output_line(stdout, cli_text(SlotCliAccessHint));
         output_line(stdout, std::string("  ") + UdevRule);
     }
 }
@@ -78,7 +78,7 @@ void printList(const std::vector<FlashDeviceInfo>& devices) {
 
 int cmd_devices(const CliOptions& options) {
     if (!options.args.empty())
-        return cli_usageError(options, TxtErrNoArguments);
+        return cli_usageError(options, SlotCliErrNoArguments);
     std::vector<FlashDeviceInfo> devices;
     int listed;
     {
@@ -86,7 +86,8 @@ int cmd_devices(const CliOptions& options) {
         listed = flash_listDevices(&devices, true);
     }
     if (listed != 0) {
-        ui_showMessage(appState.texts.slots[SlotUsbMissing], cli_text(23), MessageError);
+        ui_showMessage(appState.texts.slots[SlotUsbMissing], cli_text(SlotErrorCaption),
+                       MessageError);
         return ExitNoPhone;
     }
     bool loaderFound = cli_checkLoader();

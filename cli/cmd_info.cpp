@@ -6,13 +6,13 @@
 #include "superfile/catalogue.h"
 #include "superfile/info.h"
 #include "superfile/layout.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
 const char* groupName(uint32_t address) {
     if (address == LoaderAddress)
-        return cli_text(TxtRamLoader);
+        return cli_text(SlotCliRamLoader);
     for (int n = 1; n < CodeGroupCount; ++n) {
         const CodeGroup& group = CodeGroupCatalogue[n];
         if (group.size != 0 && group.start == address)
@@ -24,34 +24,35 @@ const char* groupName(uint32_t address) {
 
 int cmd_info(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, TxtErrOneFlashFile);
+        return cli_usageError(options, SlotCliErrOneFlashFile);
     const std::string& path = options.args[0];
     FlashFileInfo info;
     SplitFailure why = SplitOk;
     if (flashfile_info(path, &info, &why) != 0) {
-        const char* text = why == SplitCannotOpen     ? cli_text(TxtFlashUnreadable)
-                           : why == SplitNotSuperfile ? cli_text(25)
+        const char* text = why == SplitCannotOpen     ? cli_text(SlotCliFlashUnreadable)
+                           : why == SplitNotSuperfile ? cli_text(SlotNotSuperfile)
                                                       : cli_text(SlotFileDamaged);
-        ui_showMessage((std::string(text) + " " + path).c_str(), cli_text(23), MessageError);
+        ui_showMessage((std::string(text) + " " + path).c_str(), cli_text(SlotErrorCaption),
+                       MessageError);
         return ExitRefused;
     }
     std::string count = std::to_string(info.images.size());
     if (info.shx)
-        std::printf("%s\n", cli_format(TxtInfoShx, path, count).c_str());
+        std::printf("%s\n", cli_format(SlotCliInfoShx, path, count).c_str());
     else
-        std::printf(
-            "%s\n",
-            cli_format(TxtInfoSuperfile, path, count, std::to_string(info.recordCount)).c_str());
-    std::printf("%-10s %10s  %-22s %-6s%s%s\n", cli_text(TxtInfoAddress), cli_text(TxtInfoLength),
-                cli_text(TxtInfoGroup), cli_text(TxtInfoCheck), info.shx ? "" : "  ",
-                info.shx ? "" : cli_text(TxtInfoDescriptor));
+        std::printf("%s\n",
+                    cli_format(SlotCliInfoSuperfile, path, count, std::to_string(info.recordCount))
+                        .c_str());
+    std::printf("%-10s %10s  %-22s %-6s%s%s\n", cli_text(SlotCliInfoAddress),
+                cli_text(SlotCliInfoLength), cli_text(SlotCliInfoGroup), cli_text(SlotCliInfoCheck),
+                info.shx ? "" : "  ", info.shx ? "" : cli_text(SlotCliInfoDescriptor));
     int differing = 0;
     for (const ImageInfo& image : info.images) {
         const char* descriptor = "";
         if (!info.shx) {
-            descriptor = image.descriptor == DescriptorMatches   ? cli_text(TxtInfoMatches)
-                         : image.descriptor == DescriptorDiffers ? cli_text(TxtInfoDiffers)
-                                                                 : cli_text(TxtInfoNone);
+            descriptor = image.descriptor == DescriptorMatches   ? cli_text(SlotCliInfoMatches)
+                         : image.descriptor == DescriptorDiffers ? cli_text(SlotCliInfoDiffers)
+                                                                 : cli_text(SlotCliInfoNone);
             differing += image.descriptor == DescriptorDiffers ? 1 : 0;
         }
         std::printf("0x%08X %10u  %-22s 0x%04X%s%s\n", unsigned(image.address),
@@ -59,6 +60,6 @@ int cmd_info(const CliOptions& options) {
                     info.shx ? "" : "  ", descriptor);
     }
     if (differing > 0)
-        std::printf("%s\n", cli_format(TxtInfoDiffering, std::to_string(differing)).c_str());
+        std::printf("%s\n", cli_format(SlotCliInfoDiffering, std::to_string(differing)).c_str());
     return ExitDone;
 }

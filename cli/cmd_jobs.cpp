@@ -24,8 +24,8 @@
 #include "link/monitor.h"
 #include "platform/platform.h"
 #include "superfile/info.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
 
@@ -133,14 +133,6 @@ using Clock = std::chrono::steady_clock;
 // Once the phone is seen the job waits only for the split and a replug.
 constexpr int JobPhoneWaitSeconds = 15;
 
-constexpr int SlotShxCannotOpen = 24;
-constexpr int SlotNotSuperfile = 25;
-constexpr int SlotListUnreadable = 33;
-constexpr int SlotBackupNoPhone = 35;
-constexpr int SlotNotSplit = 38;
-constexpr int SlotUpdateNoPhone = 39;
-constexpr int SlotNoFile = 40;
-
 // The exit status of a failed job, from the message that ended it.
 int failureStatus() {
     switch (terminal_lastMessageSlot()) {
@@ -148,12 +140,12 @@ int failureStatus() {
     case SlotUpdateNoPhone:
     case SlotPhoneNotOpened:
         return ExitNoPhone;
-    case SlotNoFile:
-    case SlotNotSplit:
-    case SlotShxCannotOpen:
+    case SlotUpdateNoFile:
+    case SlotSplitFailed:
+    case SlotShxOpen:
     case SlotNotSuperfile:
     case SlotFileDamaged:
-    case SlotListUnreadable:
+    case SlotListOpen:
         return ExitRefused;
     default:
         return ExitFailed;
@@ -164,7 +156,7 @@ int failureStatus() {
 // any wait for the phone.
 int checkFlashFile(const std::string& path, FlashFileInfo* info) {
     if (!file_isRegular(path.c_str())) {
-        ui_showMessage(cli_text(SlotNoFile), cli_text(36), MessageWarning);
+        ui_showMessage(cli_text(SlotUpdateNoFile), cli_text(SlotWarningCaption), MessageWarning);
         return ExitRefused;
     }
     SplitFailure why = SplitOk;
@@ -174,11 +166,11 @@ int checkFlashFile(const std::string& path, FlashFileInfo* info) {
                : why == SplitNotSuperfile ? SlotNotSuperfile
                                           : 0;
     if (why == SplitCannotOpen)
-        ui_showMessage((std::string(cli_text(TxtFlashUnreadable)) + " " + path).c_str(),
-                       cli_text(23), MessageError);
+        ui_showMessage((std::string(cli_text(SlotCliFlashUnreadable)) + " " + path).c_str(),
+                       cli_text(SlotErrorCaption), MessageError);
     else if (slot != 0)
-        ui_showMessage(cli_text(slot), cli_text(23), MessageError);
-    ui_showMessage(cli_text(SlotNotSplit), cli_text(36), MessageWarning);
+        ui_showMessage(cli_text(slot), cli_text(SlotErrorCaption), MessageError);
+    ui_showMessage(cli_text(SlotSplitFailed), cli_text(SlotWarningCaption), MessageWarning);
     return ExitRefused;
 }
 
@@ -201,7 +193,8 @@ int prepareWorkFolder(const CliOptions& options, WorkFolder* work) {
         work->path = folders_makePrivateWorkDir();
         work->isPrivate = !work->path.empty();
         if (work->path.empty()) {
-            ui_showMessage(cli_text(TxtSetNotWritten), cli_text(23), MessageError);
+            ui_showMessage(cli_text(SlotCliSetNotWritten), cli_text(SlotErrorCaption),
+                           MessageError);
             return ExitRefused;
         }
     }
@@ -247,7 +240,7 @@ std::string groupList(const CodeGroupSelection& groups) {
 
 int cmd_update(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, TxtErrOneFlashFile);
+        return cli_usageError(options, SlotCliErrOneFlashFile);
     appState.selectedFile = options.args[0];
     FlashFileInfo info;
     int status = checkFlashFile(options.args[0], &info);
@@ -262,17 +255,17 @@ int cmd_update(const CliOptions& options) {
     uint64_t bytes = jobProgress.totalBytes;
     if (status == ExitDone)
         output_line(stdout,
-                    cli_format(TxtUpdateSummary, std::to_string(info.images.size()),
+                    cli_format(SlotCliUpdateSummary, std::to_string(info.images.size()),
                                progress_formatBytes(bytes), progress_formatDuration(seconds),
                                throughput(bytes, seconds)));
     else if (status == ExitFailed)
-        ui_showMessage(cli_text(TxtUpdateStopped), cli_text(23), MessageError);
+        ui_showMessage(cli_text(SlotCliUpdateStopped), cli_text(SlotErrorCaption), MessageError);
     return status;
 }
 
 int cmd_backup(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, TxtErrOneOutput);
+        return cli_usageError(options, SlotCliErrOneOutput);
     if (!cli_checkLoader())
         return ExitRefused;
     appState.selectedFile = options.args[0];
@@ -293,16 +286,16 @@ int cmd_backup(const CliOptions& options) {
     status = runWithPhone(options, SlotBackupNoPhone, backup_start, &seconds);
     uint64_t bytes = jobProgress.totalBytes;
     if (status == ExitDone) {
-        output_line(stdout, cli_format(TxtBackupSummary, progress_formatBytes(bytes),
+        output_line(stdout, cli_format(SlotCliBackupSummary, progress_formatBytes(bytes),
                                        progress_formatDuration(seconds), throughput(bytes, seconds),
                                        options.args[0], groupList(options.groups)));
     } else if (status == ExitFailed) {
-        ui_showMessage(cli_text(TxtBackupStopped), cli_text(23), MessageError);
+        ui_showMessage(cli_text(SlotCliBackupStopped), cli_text(SlotErrorCaption), MessageError);
         // What was read out is kept, so a second try need not be the only copy.
         std::error_code error;
         if (work.isPrivate && !std::filesystem::is_empty(work.path, error) && !error) {
             work.keep = true;
-            output_line(stderr, std::string(cli_text(TxtWorkKept)) + " " + work.path);
+            output_line(stderr, std::string(cli_text(SlotCliWorkKept)) + " " + work.path);
         }
     }
     return status;
@@ -310,7 +303,7 @@ int cmd_backup(const CliOptions& options) {
 
 int cmd_monitor(const CliOptions& options) {
     if (!options.args.empty())
-        return cli_usageError(options, TxtErrNoArguments);
+        return cli_usageError(options, SlotCliErrNoArguments);
     if (!options.device.empty())
         phone_select(options); // watching needs no single phone, but one may be asked for
     terminal_setStamped(true);

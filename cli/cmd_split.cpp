@@ -6,36 +6,37 @@
 #include "cli/cli_texts.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
 void reportFailure(const std::string& path, bool shx, SplitFailure why) {
-    const char* errorCaption = cli_text(23);
+    const char* errorCaption = cli_text(SlotErrorCaption);
     switch (why) {
     case SplitCannotOpen:
-        ui_showMessage(shx ? cli_text(24)
-                           : (std::string(cli_text(TxtFlashUnreadable)) + " " + path).c_str(),
+        ui_showMessage(shx ? cli_text(SlotShxOpen)
+                           : (std::string(cli_text(SlotCliFlashUnreadable)) + " " + path).c_str(),
                        errorCaption, MessageError);
         break;
     case SplitNotSuperfile:
-        ui_showMessage(cli_text(25), errorCaption, MessageError);
+        ui_showMessage(cli_text(SlotNotSuperfile), errorCaption, MessageError);
         break;
     case SplitDamaged:
         ui_showMessage(cli_text(SlotFileDamaged), errorCaption, MessageError);
         break;
     default:
-        ui_showMessage((std::string(cli_text(TxtSetNotWritten)) + " " + appState.workDir).c_str(),
-                       errorCaption, MessageError);
+        ui_showMessage(
+            (std::string(cli_text(SlotCliSetNotWritten)) + " " + appState.workDir).c_str(),
+            errorCaption, MessageError);
         break;
     }
-    ui_showMessage(cli_text(38), cli_text(36), MessageWarning);
+    ui_showMessage(cli_text(SlotSplitFailed), cli_text(SlotWarningCaption), MessageWarning);
 }
 } // namespace
 
 int cmd_split(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, TxtErrOneFlashFile);
+        return cli_usageError(options, SlotCliErrOneFlashFile);
     const std::string& path = options.args[0];
     bool shx = split_isShxName(path);
     SplitFailure why = SplitOk;
@@ -46,15 +47,15 @@ int cmd_split(const CliOptions& options) {
         return ExitRefused;
     }
     if (shx)
-        ui_appendLog(cli_text(13));
+        ui_appendLog(cli_text(SlotShxSplit));
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        ui_showMessage(cli_text(TxtListUnreadable), cli_text(23), MessageError);
+        ui_showMessage(cli_text(SlotCliListUnreadable), cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
     std::printf(
         "%s\n",
-        cli_format(TxtSplitDone, std::to_string(addresses.size()), appState.workDir).c_str());
+        cli_format(SlotCliSplitDone, std::to_string(addresses.size()), appState.workDir).c_str());
     for (uint32_t address : addresses)
         std::printf("  %s\n", imageset_imagePath(appState.workDir, address).c_str());
     return ExitDone;

@@ -4,19 +4,19 @@
 // One row per command; --help and the manual page list them in this order.
 const CliCommand CliCommands[] = {
     {"update", cmd_update, "update FILE",
-     "write an .sbf or .shx flash file into the attached phone", false, TxtSumUpdate},
+     "write an .sbf or .shx flash file into the attached phone", false, SlotCliSumUpdate},
     {"backup", cmd_backup, "backup OUT.sbf [--groups LIST]",
-     "read code groups out of the phone into a superfile", true, TxtSumBackup},
+     "read code groups out of the phone into a superfile", true, SlotCliSumBackup},
     {"split", cmd_split, "split FILE", "split a flash file into the image set in the work folder",
-     false, TxtSumSplit},
+     false, SlotCliSumSplit},
     {"build", cmd_build, "build OUT.sbf [--groups LIST]",
-     "build a superfile from read-out images and Default.ldr", true, TxtSumBuild},
+     "build a superfile from read-out images and Default.ldr", true, SlotCliSumBuild},
     {"info", cmd_info, "info FILE",
-     "list a flash file's images: address, length, code group, check value", false, TxtSumInfo},
+     "list a flash file's images: address, length, code group, check value", false, SlotCliSumInfo},
     {"monitor", cmd_monitor, "monitor", "show the connection and version texts as they change",
-     false, TxtSumMonitor},
+     false, SlotCliSumMonitor},
     {"devices", cmd_devices, "devices [--json]", "list the phones in flash mode attached now",
-     false, TxtSumDevices},
-    {"help", cmd_help, "help [COMMAND]", "show the help of a command", false, TxtSumHelp},
+     false, SlotCliSumDevices},
+    {"help", cmd_help, "help [COMMAND]", "show the help of a command", false, SlotCliSumHelp},
 };
 const int CliCommandCount = sizeof CliCommands / sizeof CliCommands[0];

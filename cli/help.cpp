@@ -13,9 +13,9 @@ struct ExitRow {
     int slot;
 };
 const ExitRow ExitRows[] = {
-    {ExitDone, TxtExitDone},       {ExitFailed, TxtExitFailed},
-    {ExitUsage, TxtExitUsage},     {ExitNoPhone, TxtExitNoPhone},
-    {ExitRefused, TxtExitRefused}, {ExitInterrupted, TxtExitInterrupted},
+    {ExitDone, SlotCliExitDone},       {ExitFailed, SlotCliExitFailed},
+    {ExitUsage, SlotCliExitUsage},     {ExitNoPhone, SlotCliExitNoPhone},
+    {ExitRefused, SlotCliExitRefused}, {ExitInterrupted, SlotCliExitInterrupted},
 };
 
 const char* summaryOf(const CliCommand& command) {
@@ -38,7 +38,7 @@ std::string line(const std::string& left, int width, const char* right) {
 
 // The options a command takes; every option for the general help (command nullptr).
 std::string optionLines(const CliCommand* command) {
-    std::string text = std::string(cli_text(TxtOptions)) + "\n";
+    std::string text = std::string(cli_text(SlotCliOptions)) + "\n";
     for (int i = 0; i < CliOptionCount; ++i) {
         const CliOption& option = CliOptionTable[i];
         if (command && option.commands && !cli_listHas(option.commands, command->name))
@@ -52,7 +52,7 @@ std::string optionLines(const CliCommand* command) {
 }
 
 std::string exitLines() {
-    std::string text = std::string(cli_text(TxtExitStatus)) + "\n";
+    std::string text = std::string(cli_text(SlotCliExitStatus)) + "\n";
     for (const ExitRow& row : ExitRows)
         text += line(std::to_string(row.status), 4, cli_text(row.slot));
     return text;
@@ -78,21 +78,21 @@ std::string roff(const std::string& text) {
 } // namespace
 
 std::string cli_helpText() {
-    std::string text = std::string(cli_text(TxtUsage)) + " vantrel [OPTIONS] COMMAND [ARGS]\n" +
-                       cli_text(TxtCommands) + "\n";
+    std::string text = std::string(cli_text(SlotCliUsage)) + " vantrel [OPTIONS] COMMAND [ARGS]\n" +
+                       cli_text(SlotCliCommands) + "\n";
     for (int i = 0; i < CliCommandCount; ++i)
         text += line(CliCommands[i].usage, 32, summaryOf(CliCommands[i]));
     text += optionLines(nullptr);
-    text += std::string(cli_text(TxtListLine)) + "\n";
+    text += std::string(cli_text(SlotCliListLine)) + "\n";
     return text + exitLines();
 }
 
 std::string cli_commandHelp(const CliCommand& command) {
-    std::string text = std::string(cli_text(TxtUsage)) + " vantrel [OPTIONS] " + command.usage +
+    std::string text = std::string(cli_text(SlotCliUsage)) + " vantrel [OPTIONS] " + command.usage +
                        "\n  " + summaryOf(command) + "\n";
     text += optionLines(&command);
     if (command.takesGroups)
-        text += std::string(cli_text(TxtListLine)) + "\n";
+        text += std::string(cli_text(SlotCliListLine)) + "\n";
     return text + exitLines();
 }
 
@@ -114,7 +114,7 @@ std::string cli_manPage(const char* version) {
             text += " (" + std::string(option.commands) + ")";
         page += ".TP\n.B " + roff(optionSynopsis(option)) + "\n" + roff(text) + "\n";
     }
-    page += ".PP\n" + roff(cli_text(TxtListLine)) + "\n.SH EXIT STATUS\n";
+    page += ".PP\n" + roff(cli_text(SlotCliListLine)) + "\n.SH EXIT STATUS\n";
     for (const ExitRow& row : ExitRows)
         page += ".TP\n.B " + std::to_string(row.status) + "\n" + roff(cli_text(row.slot)) + "\n";
     page += ".SH FILES\n.TP\n.I /usr/share/vantrel\n"
@@ -135,7 +135,7 @@ int cmd_help(const CliOptions& options) {
     const CliCommand* command =
         options.args.size() == 1 ? cli_findCommand(options.args[0]) : nullptr;
     if (!command)
-        return cli_usageError(options, TxtErrUnknownCommand, options.args[0]);
+        return cli_usageError(options, SlotCliErrUnknownCommand, options.args[0]);
     std::fputs(cli_commandHelp(*command).c_str(), stdout);
     return ExitDone;
 }

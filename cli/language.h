@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 // The messages locale: the first non-empty of LC_ALL, LC_MESSAGES and LANG.
 std::string language_localeName();

@@ -23,7 +23,7 @@ int setUpOutput(const CliOptions& options, int argc, char** argv) {
     terminal_setQuiet(options.quiet);
     if (!options.logFile.empty()) {
         if (output_openLog(options.logFile) != 0) {
-            std::fprintf(stderr, "vantrel: %s %s\n", cli_text(TxtLogUnwritable),
+            std::fprintf(stderr, "vantrel: %s %s\n", cli_text(SlotCliLogUnwritable),
                          options.logFile.c_str());
             return ExitRefused;
         }
@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
         return ExitDone;
     }
     if (options.command.empty())
-        return cli_usageError(options, TxtErrNoCommand);
+        return cli_usageError(options, SlotCliErrNoCommand);
     if (!command)
-        return cli_usageError(options, TxtErrUnknownCommand, options.command);
+        return cli_usageError(options, SlotCliErrUnknownCommand, options.command);
     std::string misplaced = cli_optionNotFor(options, *command);
     if (!misplaced.empty())
-        return cli_usageError(options, TxtErrNotForCommand, misplaced);
+        return cli_usageError(options, SlotCliErrNotForCommand, misplaced);
     int status = setUpOutput(options, argc, argv);
     if (status != 0)
         return status;

@@ -8,19 +8,19 @@
 #include "cli/cli_texts.h"
 
 const CliOption CliOptionTable[] = {
-    {"--install-dir", nullptr, "DIR", TxtOptInstallDir, nullptr},
-    {"--work-dir", nullptr, "DIR", TxtOptWorkDir, nullptr},
-    {"--language", nullptr, "LANG", TxtOptLanguage, nullptr},
-    {"--block-size", nullptr, "N", TxtOptBlockSize, nullptr},
-    {"--wait", nullptr, "SECONDS", TxtOptWait, nullptr},
-    {"--device", nullptr, "BUS:DEV", TxtOptDevice, "update backup monitor"},
-    {"--json", nullptr, nullptr, TxtOptJson, "devices"},
-    {"--once", nullptr, nullptr, TxtOptOnce, "monitor"},
-    {"--quiet", "-q", nullptr, TxtOptQuiet, nullptr},
-    {"--verbose", "-v", nullptr, TxtOptVerbose, nullptr},
-    {"--log", nullptr, "FILE", TxtOptLog, nullptr},
-    {"--help", "-h", nullptr, TxtOptHelp, nullptr},
-    {"--version", "-V", nullptr, TxtOptVersion, nullptr},
+    {"--install-dir", nullptr, "DIR", SlotCliOptInstallDir, nullptr},
+    {"--work-dir", nullptr, "DIR", SlotCliOptWorkDir, nullptr},
+    {"--language", nullptr, "LANG", SlotCliOptLanguage, nullptr},
+    {"--block-size", nullptr, "N", SlotCliOptBlockSize, nullptr},
+    {"--wait", nullptr, "SECONDS", SlotCliOptWait, nullptr},
+    {"--device", nullptr, "BUS:DEV", SlotCliOptDevice, "update backup monitor"},
+    {"--json", nullptr, nullptr, SlotCliOptJson, "devices"},
+    {"--once", nullptr, nullptr, SlotCliOptOnce, "monitor"},
+    {"--quiet", "-q", nullptr, SlotCliOptQuiet, nullptr},
+    {"--verbose", "-v", nullptr, SlotCliOptVerbose, nullptr},
+    {"--log", nullptr, "FILE", SlotCliOptLog, nullptr},
+    {"--help", "-h", nullptr, SlotCliOptHelp, nullptr},
+    {"--version", "-V", nullptr, SlotCliOptVersion, nullptr},
 };
 const int CliOptionCount = sizeof CliOptionTable / sizeof CliOptionTable[0];
 
@@ -74,7 +74,7 @@ int applyOption(CliOptions* options, const std::string& name, const std::string&
     if (name == "--install-dir" || name == "--work-dir" || name == "--language" ||
         name == "--log") {
         if (value.empty())
-            return fail(options, TxtErrNeedsValue, name);
+            return fail(options, SlotCliErrNeedsValue, name);
         (name == "--install-dir" ? options->installDir
          : name == "--work-dir"  ? options->workDir
          : name == "--language"  ? options->language
@@ -83,17 +83,17 @@ int applyOption(CliOptions* options, const std::string& name, const std::string&
         if (parseNumber(value, 1, 1 << 20, &options->blockSize) != 0 ||
             (options->blockSize != 8192 && options->blockSize != 4096 &&
              options->blockSize != 1280))
-            return fail(options, TxtErrBlockSize);
+            return fail(options, SlotCliErrBlockSize);
     } else if (name == "--wait") {
         if (parseNumber(value, -1, 86400, &options->waitSeconds) != 0)
-            return fail(options, TxtErrWait);
+            return fail(options, SlotCliErrWait);
     } else if (name == "--device") {
         if (!isDeviceName(value))
-            return fail(options, TxtErrDevice);
+            return fail(options, SlotCliErrDevice);
         options->device = value;
     } else if (name == "--groups") {
         if (cli_parseGroups(value, &options->groups) != 0)
-            return fail(options, TxtErrGroups);
+            return fail(options, SlotCliErrGroups);
         options->groupsGiven = true;
     }
     return 0;
@@ -180,18 +180,18 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options) {
         }
         const CliOption* option = findOption(name);
         if (!option && name != "--groups")
-            return fail(options, TxtErrUnknownOption, name);
+            return fail(options, SlotCliErrUnknownOption, name);
         std::string longName = option ? option->name : "--groups";
         options->given.push_back(longName);
         if (option && !option->value) {
             if (inlineValue)
-                return fail(options, TxtErrUnknownOption, arg);
+                return fail(options, SlotCliErrUnknownOption, arg);
             setFlag(options, longName);
             continue;
         }
         if (!inlineValue) {
             if (i + 1 >= argc)
-                return fail(options, TxtErrNeedsValue, longName);
+                return fail(options, SlotCliErrNeedsValue, longName);
             value = argv[++i];
         }
         if (applyOption(options, longName, value) != 0)
@@ -227,9 +227,9 @@ int cli_usageError(const CliOptions& options, int slot, const std::string& detai
         reason += " " + detail;
     if (const CliCommand* command = cli_findCommand(options.command)) {
         std::fprintf(stderr, "vantrel %s: %s\n%s vantrel [OPTIONS] %s\n", command->name,
-                     reason.c_str(), cli_text(TxtUsage), command->usage);
+                     reason.c_str(), cli_text(SlotCliUsage), command->usage);
         return ExitUsage;
     }
-    std::fprintf(stderr, "vantrel: %s\n%s\n", reason.c_str(), cli_text(TxtTryHelp));
+    std::fprintf(stderr, "vantrel: %s\n%s\n", reason.c_str(), cli_text(SlotCliTryHelp));
     return ExitUsage;
 }

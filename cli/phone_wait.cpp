@@ -11,8 +11,8 @@
 #include "cli/progress.h"
 #include "cli/terminal_ui.h"
 #include "link/transport.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ bool phoneOnBus() {
 }
 
 std::string waitText(int seconds) {
-    return seconds < 0 ? cli_text(TxtWaitingNoLimit)
-                       : cli_format(TxtWaiting, std::to_string(seconds));
+    return seconds < 0 ? cli_text(SlotCliWaitingNoLimit)
+                       : cli_format(SlotCliWaiting, std::to_string(seconds));
 }
 
 } // namespace
@@ -54,7 +54,7 @@ int phone_select(const CliOptions& options) {
     }
     if (devices.size() < 2)
         return ExitDone;
-    std::string text = cli_text(TxtSeveralPhones);
+    std::string text = cli_text(SlotCliSeveralPhones);
     for (const FlashDeviceInfo& device : devices)
         text += "\n  " + phone_name(device);
     output_line(stderr, "vantrel: " + text);
@@ -88,8 +88,9 @@ int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) 
                 int left = seconds < 0 ? 0 : seconds - int(elapsed);
                 if (!told || left != shownLeft) {
                     std::string dots = cli_outputUtf8() ? " \xE2\x80\xA6 " : " ... ";
-                    std::string tail = seconds < 0 ? std::string(cli_text(TxtWaitStop))
-                                                   : cli_format(TxtWaitLeft, std::to_string(left));
+                    std::string tail = seconds < 0
+                                           ? std::string(cli_text(SlotCliWaitStop))
+                                           : cli_format(SlotCliWaitLeft, std::to_string(left));
                     progress_status(waitText(seconds) + dots + tail);
                     shownLeft = left;
                 }
@@ -103,8 +104,8 @@ int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) 
         return ExitDone;
     // Say the last thing seen: a phone that cannot be opened is not "no phone".
     if (phoneOnBus())
-        ui_showMessage(cli_text(TxtSeenNotOpenable), cli_text(23), MessageError);
+        ui_showMessage(cli_text(SlotCliSeenNotOpenable), cli_text(SlotErrorCaption), MessageError);
     else
-        ui_showMessage(cli_text(noPhoneSlot), cli_text(36), MessageWarning);
+        ui_showMessage(cli_text(noPhoneSlot), cli_text(SlotWarningCaption), MessageWarning);
     return ExitNoPhone;
 }

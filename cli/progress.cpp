@@ -17,11 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int SlotLoaderStarted = 14;
-constexpr int SlotLoaderUpload = 15;
-constexpr int SlotEraseBegins = 16;
-constexpr int SlotEraseDone = 17;
-
 enum class Step { Loader, Erase, Transfer, Done };
 
 struct Display {
@@ -49,7 +44,7 @@ Display display;
 
 std::string groupLabel(uint32_t address) {
     if (address == LoaderAddress)
-        return cli_text(TxtRamLoader);
+        return cli_text(SlotCliRamLoader);
     for (int n = 1; n < CodeGroupCount; ++n) {
         const CodeGroup& group = CodeGroupCatalogue[n];
         if (group.size != 0 && group.start == address && group.label)
@@ -93,11 +88,11 @@ int currentItem(uint64_t finished) {
 std::string stepName(Step step) {
     switch (step) {
     case Step::Loader:
-        return cli_text(TxtRamLoader);
+        return cli_text(SlotCliRamLoader);
     case Step::Erase:
-        return cli_text(TxtStepErase);
+        return cli_text(SlotCliStepErase);
     default:
-        return cli_text(display.job == ProgressJob::Update ? TxtStepWrite : TxtStepRead);
+        return cli_text(display.job == ProgressJob::Update ? SlotCliStepWrite : SlotCliStepRead);
     }
 }
 
@@ -170,7 +165,7 @@ void progress_noteLog(int slot) {
     std::lock_guard<std::mutex> guard(displayLock);
     if (slot == SlotLoaderUpload) {
         display.step = Step::Loader;
-    } else if (slot == SlotEraseBegins) {
+    } else if (slot == SlotEraseBegin) {
         display.step = Step::Erase;
         draw(0); // the erase has no percentages of its own
     } else if (slot == SlotEraseDone) {
@@ -216,7 +211,7 @@ void draw(int percent) {
     state.step = stepName(display.step);
     state.count = display.step == Step::Erase ? 0 : int(display.items.size());
     state.index = index + 1;
-    state.item = loaderOfBackup        ? cli_text(TxtRamLoader)
+    state.item = loaderOfBackup        ? cli_text(SlotCliRamLoader)
                  : index < state.count ? display.items[size_t(index)].label
                                        : "";
     if (loaderOfBackup)

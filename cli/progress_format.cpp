@@ -78,7 +78,7 @@ std::string progress_formatBar(const BarState& state, int columns) {
     std::string rate = state.rate > 0 ? progress_formatRate(state.rate) : "";
     std::string left = state.rate > 0 && state.total > done
                            ? progress_formatDuration(double(state.total - done) / state.rate) +
-                                 " " + cli_text(TxtLeft)
+                                 " " + cli_text(SlotCliLeft)
                            : "";
 
     // From the fullest layout to the barest, the first that fits.

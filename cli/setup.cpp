@@ -8,7 +8,7 @@
 #include "cli/language.h"
 #include "platform/platform.h"
 #include "superfile/layout.h"
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 namespace {
 
@@ -20,11 +20,9 @@ const struct {
     int windowSlot;
     int cliSlot;
 } CommandLineWording[] = {
-    {37, TxtNoTarget},
-    {40, TxtNoFile},
-    {SlotUsbMissing, TxtUsbMissing},
-    {SlotPhoneNotOpened, TxtPhoneNotOpened},
-    {SlotBadBlockSize, TxtBadBlockSize},
+    {SlotBackupNoFile, SlotCliNoTarget},     {SlotUpdateNoFile, SlotCliNoFile},
+    {SlotUsbMissing, SlotCliUsbMissing},     {SlotPhoneNotOpened, SlotCliPhoneNotOpened},
+    {SlotBadBlockSize, SlotCliBadBlockSize},
 };
 
 void useCommandLineWording() {
@@ -71,7 +69,7 @@ void cli_applySettings(const CliOptions& options) {
     useCommandLineWording();
     // Only a language asked for by name is worth a word; the defaults fall back quietly.
     if (!unread.empty() && !options.language.empty())
-        std::fprintf(stderr, "vantrel: %s %s\n", cli_text(TxtErrLanguage), unread.c_str());
+        std::fprintf(stderr, "vantrel: %s %s\n", cli_text(SlotCliErrLanguage), unread.c_str());
 }
 
 bool cli_outputUtf8() {
@@ -85,7 +83,7 @@ const std::vector<std::string>& cli_installCandidates() {
 bool cli_checkLoader() {
     if (file_isRegular(path_join(appState.installPath, LoaderFileName).c_str()))
         return true;
-    std::fprintf(stderr, "vantrel: %s\n", cli_text(TxtLoaderLookedIn));
+    std::fprintf(stderr, "vantrel: %s\n", cli_text(SlotCliLoaderLookedIn));
     for (const std::string& dir : candidates)
         std::fprintf(stderr, "  %s\n", dir.c_str());
     return false;

@@ -4,7 +4,7 @@
 
 #include "link/commands.h"
 #include "link/transport.h"
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 namespace {
 

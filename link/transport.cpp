@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "link/transfer.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 void (*flash_wireObserver)(bool out, const uint8_t* frame, size_t length) = nullptr;
 
@@ -30,7 +30,8 @@ int chosenBus = -1;
 int chosenDevice = -1;
 
 void showSendFailed() {
-    ui_showMessage(appState.texts.slots[26], appState.texts.slots[23], MessageError);
+    ui_showMessage(appState.texts.slots[SlotSendFailed], appState.texts.slots[SlotErrorCaption],
+                   MessageError);
 }
 
 // Opens, configures and claims; closes the handle again on failure.

@@ -12,7 +12,7 @@
 #include "cli/cli_texts.h"
 #include "cli/language.h"
 #include "tests/superfile/temp_dir.h"
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 namespace {
 
@@ -100,9 +100,9 @@ std::vector<std::string> cliSlots(const std::string& file) {
     auto* table = new TextTable{};
     EXPECT_EQ(lang_loadInto(table, (std::string(VANTREL_LANG_DIR) + "/" + file).c_str()), 0);
     std::vector<std::string> texts;
-    for (int slot = TxtUsage; slot < CliTextSlotEnd; ++slot)
+    for (int slot = SlotCliUsage; slot < SlotCliEnd; ++slot)
         texts.push_back(table->slots[slot]);
-    EXPECT_STREQ(table->slots[CliTextSlotEnd], "") << file << " has slots beyond the last name";
+    EXPECT_STREQ(table->slots[SlotCliEnd], "") << file << " has slots beyond the last name";
     delete table;
     return texts;
 }
@@ -119,7 +119,7 @@ TEST(CliLanguage, BothFilesHoldEveryCommandLineText) {
     std::vector<std::string> italian = cliSlots("LangIt.lng");
     ASSERT_EQ(english.size(), italian.size());
     for (size_t i = 0; i < english.size(); ++i) {
-        int slot = TxtUsage + int(i);
+        int slot = SlotCliUsage + int(i);
         // The program's own default is the English file's text, so the two never drift.
         EXPECT_EQ(english[i], cli_defaultText(slot)) << "slot " << slot;
         EXPECT_FALSE(italian[i].empty()) << "slot " << slot;
@@ -128,12 +128,12 @@ TEST(CliLanguage, BothFilesHoldEveryCommandLineText) {
 }
 
 TEST(CliLanguage, FormatFillsPlaceholdersOnly) {
-    std::snprintf(appState.texts.slots[TxtInfoSuperfile], TextSlotSize, "%s",
+    std::snprintf(appState.texts.slots[SlotCliInfoSuperfile], TextSlotSize, "%s",
                   "%1 has %2 records, %3%% and %s %n %9");
-    EXPECT_EQ(cli_format(TxtInfoSuperfile, "a.sbf", "4", "50"),
+    EXPECT_EQ(cli_format(SlotCliInfoSuperfile, "a.sbf", "4", "50"),
               "a.sbf has 4 records, 50%% and %s %n %9");
-    appState.texts.slots[TxtInfoSuperfile][0] = '\0';
-    EXPECT_EQ(cli_format(TxtInfoSuperfile, "a.sbf", "4", "5"),
+    appState.texts.slots[SlotCliInfoSuperfile][0] = '\0';
+    EXPECT_EQ(cli_format(SlotCliInfoSuperfile, "a.sbf", "4", "5"),
               "a.sbf: superfile, 4 records (header says 5)");
 }
 

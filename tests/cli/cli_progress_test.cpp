@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/progress.h"
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 namespace {
 

@@ -84,7 +84,7 @@ TEST_F(E2eCli, ExitStatusTellsWhatHappened) {
 TEST_F(E2eCli, InterruptBeforeThePhoneIsTakenExits130) {
     std::string sbf = makeSuperfile();
     startBackground({"--wait", "-1", "update", sbf}, "attached no");
-    ASSERT_TRUE(waitOutput(text(TxtWaitingNoLimit), 10000));
+    ASSERT_TRUE(waitOutput(text(SlotCliWaitingNoLimit), 10000));
     RunResult result = interruptBackground();
     EXPECT_EQ(result.exitCode, 130) << result.err;
     EXPECT_EQ(sentCount("ADDR"), 0);
@@ -96,15 +96,15 @@ TEST_F(E2eCli, WaitEndsWithWhatWasSeen) {
         std::string sim;
         int lastSlot;
     } cases[] = {
-        {"attached no", 39},
-        {"fail-claim always", TxtSeenNotOpenable},
+        {"attached no", SlotUpdateNoPhone},
+        {"fail-claim always", SlotCliSeenNotOpenable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sim);
         RunResult result = run({"--wait", "1", "update", sbf}, c.sim);
         EXPECT_EQ(result.exitCode, 3);
         // Piped, the wait is told in one line.
-        std::string waiting = text(TxtWaiting);
+        std::string waiting = text(SlotCliWaiting);
         waiting = waiting.substr(0, waiting.find("%1"));
         int told = 0;
         for (const std::string& line : lines(result.out))
@@ -121,7 +121,7 @@ TEST_F(E2eCli, WaitEndsWithWhatWasSeen) {
     ASSERT_NE(line, std::string::npos) << shown.out;
     EXPECT_TRUE(contains(shown.out, " s, Ctrl-C to stop")) << shown.out;
     size_t erased = shown.out.find("\r\x1b[K", line);
-    size_t last = shown.out.find(text(39));
+    size_t last = shown.out.find(text(SlotUpdateNoPhone));
     EXPECT_TRUE(erased != std::string::npos && last != std::string::npos && erased < last)
         << shown.out;
     // --wait 0 looks once and says nothing of a wait.
@@ -137,11 +137,11 @@ TEST_F(E2eCli, DevicesListsZeroOneTwoAndClosedPhones) {
         std::vector<std::string> wanted; // lines that must be there
         bool hint;                       // the access-right hint and the udev rule
     } cases[] = {
-        {"attached no", 3, {text(TxtNoPhoneFound)}, false},
-        {"", 0, {"001:", text(TxtOpenable), "FW: R01.00.00_SIM / Flex: FLEX_SIM_01"}, false},
+        {"attached no", 3, {text(SlotCliNoPhoneFound)}, false},
+        {"", 0, {"001:", text(SlotCliOpenable), "FW: R01.00.00_SIM / Flex: FLEX_SIM_01"}, false},
         {"second-phone open", 0, {"001:", "002:002"}, false},
-        {"second-phone on", 0, {"002:002  " + std::string(text(TxtNotOpenable))}, true},
-        {"fail-claim always", 0, {text(TxtNotOpenable)}, true},
+        {"second-phone on", 0, {"002:002  " + std::string(text(SlotCliNotOpenable))}, true},
+        {"fail-claim always", 0, {text(SlotCliNotOpenable)}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sim);
@@ -149,7 +149,7 @@ TEST_F(E2eCli, DevicesListsZeroOneTwoAndClosedPhones) {
         EXPECT_EQ(result.exitCode, c.status);
         for (const std::string& want : c.wanted)
             EXPECT_TRUE(contains(result.out, want)) << want << "\n" << result.out;
-        EXPECT_EQ(contains(result.out, text(TxtAccessHint)), c.hint) << result.out;
+        EXPECT_EQ(contains(result.out, text(SlotCliAccessHint)), c.hint) << result.out;
         EXPECT_EQ(contains(result.out, "ATTR{idProduct}==\"1801\""), c.hint) << result.out;
     }
     RunResult json = run({"devices", "--json"}, "second-phone on");
@@ -167,7 +167,7 @@ TEST_F(E2eCli, DeviceOptionPicksThePhoneAndSeveralAreRefusedWithoutIt) {
     std::string sbf = makeSuperfile();
     RunResult refused = run({"update", sbf}, "second-phone open");
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_TRUE(contains(refused.err, text(TxtSeveralPhones))) << refused.err;
+    EXPECT_TRUE(contains(refused.err, text(SlotCliSeveralPhones))) << refused.err;
     EXPECT_TRUE(contains(refused.err, "  002:002")) << refused.err;
     EXPECT_EQ(sentCount("ADDR"), 0);
 
@@ -247,7 +247,7 @@ TEST_F(E2eCli, BarFitsTheTerminalAndIsGoneAtTheEnd) {
             EXPECT_TRUE(contains(result.out, "writing CG2 (Flex) 3/9 [")) << result.out;
         }
         // After the job's last line nothing but the monitor's word and the summary: no bar.
-        size_t end = result.out.find(text(19));
+        size_t end = result.out.find(text(SlotPhoneRestarted));
         ASSERT_NE(end, std::string::npos);
         std::string after = result.out.substr(end);
         EXPECT_FALSE(contains(after, "%")) << after;
@@ -264,14 +264,14 @@ TEST_F(E2eCli, QuietVerboseAndLogFile) {
     std::string logFile = root + "/run.log";
     RunResult quiet = run({"-q", "--log", logFile, "update", sbf});
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-    EXPECT_FALSE(contains(quiet.out, text(16))) << quiet.out; // no log lines
-    EXPECT_FALSE(contains(quiet.out, "%")) << quiet.out;      // no progress
+    EXPECT_FALSE(contains(quiet.out, text(SlotEraseBegin))) << quiet.out; // no log lines
+    EXPECT_FALSE(contains(quiet.out, "%")) << quiet.out;                  // no progress
     std::ifstream in(logFile);
     std::stringstream log;
     log << in.rdbuf();
     // The whole run: the command, the job's lines and the frames both ways.
     EXPECT_TRUE(contains(log.str(), "update " + sbf)) << log.str();
-    EXPECT_TRUE(contains(log.str(), text(16)));
+    EXPECT_TRUE(contains(log.str(), text(SlotEraseBegin)));
     EXPECT_TRUE(std::regex_search(log.str(), std::regex(R"(\d+\.\d{3} >> ERASE \d+)")));
     EXPECT_TRUE(std::regex_search(log.str(), std::regex(R"(\d+\.\d{3} << RESTART \d+)")));
 
@@ -308,8 +308,8 @@ TEST_F(E2eCli, MonitorOnceStampsTheState) {
     EXPECT_TRUE(contains(attached.out, "FW: R01.00.00_SIM / Flex: FLEX_SIM_01")) << attached.out;
     RunResult none = run({"monitor", "--once"}, "attached no");
     EXPECT_EQ(none.exitCode, 3);
-    EXPECT_TRUE(
-        std::regex_search(none.out, std::regex(std::string(R"(^\d\d:\d\d:\d\d )") + text(11))))
+    EXPECT_TRUE(std::regex_search(
+        none.out, std::regex(std::string(R"(^\d\d:\d\d:\d\d )") + text(SlotNoPhone))))
         << none.out;
 }
 
@@ -321,7 +321,7 @@ TEST_F(E2eCli, InstallFolderFromTheDataFoldersAndWhereItLooked) {
     // No Default.ldr anywhere: backup refuses and names the folders it searched.
     RunResult missing = run({"--language", "en", "backup", root + "/out.sbf"});
     EXPECT_EQ(missing.exitCode, 4);
-    EXPECT_TRUE(contains(missing.err, text(TxtLoaderLookedIn))) << missing.err;
+    EXPECT_TRUE(contains(missing.err, text(SlotCliLoaderLookedIn))) << missing.err;
     EXPECT_TRUE(contains(missing.err, data + "/vantrel")) << missing.err;
     EXPECT_EQ(sentCount("ADDR"), 0);
     // The user's own Default.ldr serves the read-out.
