@@ -9,6 +9,7 @@
 #include "cli/cli_texts.h"
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/terminal_size.h"
 #include "cli/terminal_ui.h"
 #include "link/transport.h"
 #include "app/app_state.h"
@@ -91,7 +92,12 @@ int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) 
                     std::string tail = seconds < 0
                                            ? std::string(cli_text(SlotCliWaitStop))
                                            : cli_format(SlotCliWaitLeft, std::to_string(left));
-                    progress_status(waitText(seconds) + dots + tail);
+                    // A narrow terminal loses the head, never the time left and the way out.
+                    std::string head = waitText(seconds);
+                    int room = terminal_columns() - 1 - progress_width(dots + tail);
+                    if (progress_width(head) > room)
+                        head = progress_cut(head, room > 0 ? room : 0);
+                    progress_status(head + dots + tail);
                     shownLeft = left;
                 }
             }
