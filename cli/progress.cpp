@@ -104,10 +104,18 @@ void eraseBar() {
     display.barShown = false;
 }
 
+// A step line: the output when it is piped, else (behind a bar, or quiet) the log file's.
+void stepLine(const std::string& text) {
+    if (!display.terminal && !display.quiet)
+        output_line(stdout, text);
+    else
+        output_logOnly(text);
+}
+
 // An item that ended between two percentages the link showed still ends at 100%.
 void finishPipedItem() {
     if (display.lastHadItem && display.lastDecile < 10)
-        output_line(stdout, display.lastStepLine + ": 100%");
+        stepLine(display.lastStepLine + ": 100%");
     display.lastHadItem = false;
 }
 
@@ -119,11 +127,11 @@ void pipedLine(const BarState& state, int percent) {
         display.lastHadItem = state.count > 0;
         display.lastStepLine = head;
         display.lastDecile = 0;
-        output_line(stdout, head);
+        stepLine(head);
     }
     if (decile > display.lastDecile) {
         display.lastDecile = decile;
-        output_line(stdout, head + ": " + std::to_string(decile * 10) + "%");
+        stepLine(head + ": " + std::to_string(decile * 10) + "%");
     }
 }
 
@@ -177,15 +185,13 @@ void progress_noteLog(int slot) {
 
 namespace {
 void draw(int percent) {
-    if (display.quiet)
-        return;
     uint64_t total = jobProgress.totalBytes;
     uint64_t finished = jobProgress.finishedBytes;
     uint64_t itemBytes = jobProgress.itemBytes;
     // Before the job's byte counts exist, or the reset after its last item: nothing to draw.
     if (jobProgress.generation == display.generation || total == 0 ||
         (finished >= total && itemBytes == 0)) {
-        if (!display.terminal && total != 0 && finished >= total)
+        if (total != 0 && finished >= total)
             finishPipedItem();
         eraseBar();
         return;
@@ -222,10 +228,9 @@ void draw(int percent) {
     if (seconds > 0.5 && state.done > 0)
         state.rate = double(state.done) / seconds;
 
-    if (!display.terminal) {
-        pipedLine(state, percent);
+    pipedLine(state, percent);
+    if (!display.terminal || display.quiet)
         return;
-    }
     std::string line = progress_formatBar(state, terminal_columns());
     std::fputs(("\r" + line + "\033[K").c_str(), stdout);
     std::fflush(stdout);

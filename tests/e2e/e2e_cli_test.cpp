@@ -272,6 +272,7 @@ TEST_F(E2eCli, QuietVerboseAndLogFile) {
     // The whole run: the command, the job's lines and the frames both ways.
     EXPECT_TRUE(contains(log.str(), "update " + sbf)) << log.str();
     EXPECT_TRUE(contains(log.str(), text(SlotEraseBegin)));
+    EXPECT_TRUE(contains(log.str(), "writing CG2 (Flex) 3/9: 100%")) << log.str();
     EXPECT_TRUE(std::regex_search(log.str(), std::regex(R"(\d+\.\d{3} >> ERASE \d+)")));
     EXPECT_TRUE(std::regex_search(log.str(), std::regex(R"(\d+\.\d{3} << RESTART \d+)")));
 
