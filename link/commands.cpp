@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "link/monitor.h"
 #include "link/transport.h"
 #include "superfile/catalogue.h"
 #include "ui/app_state.h"
@@ -25,6 +26,7 @@ void closeConnection(const char* command) {
     flash_sendCommand(command, nullptr, 0, TimeoutLoader);
     readAndForget(TimeoutLoader);
     flash_closeHandle(true);
+    monitor_graceAfterClose();
 }
 
 } // namespace
