@@ -93,13 +93,17 @@ rm -rf "$share"
 mkdir -p "$share/in" "$share/results" "$share/images"
 cp "$root/lang/LangEn.lng" "$share/in/"
 head -c 102400 /dev/urandom >"$share/in/Default.ldr"
-# Code groups 8, 17 and 18 whole: a few hundred KiB that the backup can read back.
+# Code groups 8, 17 and 18: a few hundred KiB that the backup can read back. Group 17 is
+# 9 bytes short of its range, so that at every block size its last BIN frame fills its
+# last packet: the host sends no empty packet after it, and the phone must see the end.
 : >"$share/in/ranges"
 echo "0x08000000 102400" >>"$share/in/ranges"
-for group in 13F40000:262144 118DA4C8:204800 11DBF800:2048; do
+for group in 13F40000:262144 118DA4C8:204791 11DBF800:2048; do
     head -c "${group#*:}" /dev/urandom >"$share/images/${group%:*}.smg"
     echo "0x${group%:*} ${group#*:}" >>"$share/in/ranges"
 done
+# What the backup reads: the three groups' whole ranges.
+printf '%s\n' "0x13F40000 262144" "0x118DA4C8 204800" "0x11DBF800 2048" >"$share/in/backup-ranges"
 VANTREL_SETTINGS=$share/settings "$vantrel" --install-dir "$share/in" --work-dir "$share/images" \
     --language LangEn.lng build "$share/in/flash.sbf" --groups 8,17,18 >/dev/null
 

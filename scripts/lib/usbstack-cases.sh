@@ -34,11 +34,11 @@ run_vantrel() {
     echo $(($(uptime_cs) - t0)) >"$R/centiseconds"
 }
 
-# dump STATE: the ranges listed in $IN/ranges (address length) as mem-ADDRESS.bin
+# dump STATE RANGES: the ranges listed in the file (address length) as mem-ADDRESS.bin
 dump() {
     while read -r address length; do
         "$G" dump "$1" "$address" "$length" "$R/mem-$address.bin"
-    done <"$IN/ranges"
+    done <"$2"
 }
 
 # monitor_case CASE DIRECTIVES SECONDS: vantrel monitor for a while, then Ctrl-C
@@ -58,7 +58,7 @@ update_case() { # CASE BLOCK DIRECTIVES
     start_phone "$1" "/tmp/$1.state" "$3"
     run_vantrel --block-size "$2" --wait 30 update "$IN/flash.sbf"
     stop_phone
-    dump "/tmp/$1.state"
+    dump "/tmp/$1.state" "$IN/ranges"
 }
 
 echo "cases start at $(uptime_cs)"
@@ -71,7 +71,7 @@ update_case update-1280 1280 ""
 start_phone backup /tmp/update-8192.state ""
 run_vantrel --wait 30 backup "$R/backup.sbf" --groups 8,17,18
 stop_phone
-dump /tmp/update-8192.state
+dump /tmp/update-8192.state "$IN/backup-ranges"
 
 update_case stalled 8192 "silent 5 BIN"
 update_case unplugged 8192 "unplug-after 5 BIN"

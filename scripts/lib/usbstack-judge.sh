@@ -119,6 +119,7 @@ judge_all() { # SHARE VANTREL LANGUAGE-FILE
         last_command_is "update-$block" RESTART
         set_removed "update-$block"
         largest_bin_is "update-$block" $((block + 9))
+        [ ! -s "$share/results/update-$block/stderr" ] || because "messages on stderr"
         verdict "update-$block"
     done
 
@@ -133,9 +134,12 @@ judge_all() { # SHARE VANTREL LANGUAGE-FILE
             hex=$(printf '%08X' "$address")
             cmp -s "$split/$hex.smg" "$share/results/backup/mem-$address.bin" ||
                 because "record $hex differs from the phone's memory"
-            cmp -s "$split/$hex.smg" "$share/images/$hex.smg" ||
-                because "record $hex differs from what the update wrote"
+            cmp -s -n "$(stat -c %s "$share/images/$hex.smg")" "$split/$hex.smg" \
+                "$share/images/$hex.smg" || because "record $hex differs from what the update wrote"
         done
+        local records
+        records=$(ls "$split" | grep -c -E '^[0-9A-F]{8}\.smg$' || true)
+        [ "$records" = 4 ] || because "$records records, expected the loader and three groups"
     else
         because "the backup superfile cannot be split"
     fi
