@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
+# Cheap source checks first.
+echo "== scripts/check-layers.sh"
+bash scripts/check-layers.sh
+
 # VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes);
 # VANTREL_USBSTACK_TESTS=0 the real USB stack in a guest (about two minutes).
 parts=(scripts/test-native.sh)
@@ -11,8 +15,6 @@ parts=(scripts/test-native.sh)
 parts+=(scripts/test-sanitizers.sh scripts/test-windows.sh)
 [ "${VANTREL_GUI_TESTS:-1}" = 1 ] && parts+=(scripts/test-gui.sh)
 for part in "${parts[@]}"; do
-    if [ -f "$part" ]; then
-        echo "== $part"
-        bash "$part"
-    fi
+    echo "== $part"
+    bash "$part"
 done
