@@ -112,7 +112,7 @@ accel=tcg
 [ "${VANTREL_USBSTACK_KVM:-0}" = 1 ] && accel=kvm
 echo "Booting the guest ($accel)"
 boot_started=$(date +%s)
-timeout 900 qemu-system-x86_64 -accel "$accel" -m 1024 -smp 2 -nographic -no-reboot -nic none \
+timeout 600 qemu-system-x86_64 -accel "$accel" -m 1024 -smp 2 -nographic -no-reboot -nic none \
     -kernel "$vmlinuz" -initrd "$cache/initramfs.gz" \
     -append "console=ttyS0 panic=-1 quiet" \
     -virtfs "local,path=$share,mount_tag=share,security_model=none,id=share" \

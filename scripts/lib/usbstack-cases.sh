@@ -19,16 +19,25 @@ start_phone() {
     PHONE=$!
 }
 
+# A phone stuck in the kernel is reported, not waited for: the other cases still run.
 stop_phone() {
     kill "$PHONE" 2>/dev/null
-    wait "$PHONE"
-    echo $? >"$R/gadget.exit"
+    for _ in $(seq 50); do
+        kill -0 "$PHONE" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$PHONE" 2>/dev/null; then
+        echo "did not end" >"$R/gadget.exit"
+    else
+        wait "$PHONE"
+        echo $? >"$R/gadget.exit"
+    fi
 }
 
 # run_vantrel ARGS...: in the foreground, timed
 run_vantrel() {
     t0=$(uptime_cs)
-    "$V" --install-dir "$IN" --work-dir "$R/work" --language LangEn.lng "$@" \
+    timeout 120 "$V" --install-dir "$IN" --work-dir "$R/work" --language LangEn.lng "$@" \
         >"$R/stdout" 2>"$R/stderr" </dev/null
     echo $? >"$R/exit"
     echo $(($(uptime_cs) - t0)) >"$R/centiseconds"

@@ -15,6 +15,9 @@ verdict() { # CASE
     if [ ! -f "$r/exit" ]; then
         because "the case did not run"
     fi
+    if [ "$(cat "$r/gadget.exit" 2>/dev/null)" = "did not end" ]; then
+        because "the gadget phone did not end"
+    fi
     if [ ${#reasons[@]} -eq 0 ]; then
         echo "PASS $1"
         passed=$((passed + 1))
