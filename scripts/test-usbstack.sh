@@ -118,7 +118,7 @@ timeout 600 qemu-system-x86_64 -accel "$accel" -m 1024 -smp 2 -nographic -no-reb
     -virtfs "local,path=$share,mount_tag=share,security_model=none,id=share" \
     >"$cache/console.log" 2>&1 || echo "The guest did not end cleanly (see $cache/console.log)"
 boot_ended=$(date +%s)
-grep '^usbstack:' "$cache/console.log" | tr -d '\r' || true
+grep -o 'usbstack:.*' "$cache/console.log" | tr -d '\r' || true
 
 # ---- Judging.
 judge_all "$share" "$vantrel" "$root/lang/LangEn.lng"

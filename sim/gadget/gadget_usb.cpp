@@ -16,13 +16,13 @@
 #include <cstring>
 #include <thread>
 
+#include "sim/gadget/gadget_frame.h"
 #include "sim/sim_internal.h"
 
 namespace {
 
-constexpr int PacketSize = 64;
+constexpr size_t PacketSize = GadgetPacketSize;
 constexpr int HighSpeedPacketSize = 512; // asked for by gadgetfs, never used at full speed
-constexpr uint8_t Stx = 0x02, Etx = 0x03, Rs = 0x1E;
 
 std::atomic<bool> stopRequested{false};
 
@@ -134,18 +134,8 @@ int openEndpoint(const std::string& path, uint8_t address) {
     return fd;
 }
 
-// Whether the bytes so far make a whole command. The host ends no command with an empty
-// packet, so a command that fills its last packet is told by its content: BIN by its
-// length bytes, every other command by its closing ETX.
-bool frameComplete(const std::vector<uint8_t>& f) {
-    if (f.size() > SimMaxFrame)
-        return true; // the core refuses it
-    if (f.size() >= 7 && f[0] == Stx && memcmp(&f[1], "BIN", 3) == 0 && f[4] == Rs)
-        return f.size() >= size_t(f[5]) * 256 + f[6] + 9;
-    return !f.empty() && f.back() == Etx;
-}
-
 // One command from the OUT endpoint: a packet, then as much as it says is still to come.
+// A transfer that ends short ends the command whatever it holds.
 int readCommand(int fd, std::vector<uint8_t>& frame) {
     frame.clear();
     uint8_t buffer[SimMaxFrame + PacketSize];
@@ -155,11 +145,11 @@ int readCommand(int fd, std::vector<uint8_t>& frame) {
         if (n < 0)
             return -1;
         frame.insert(frame.end(), buffer, buffer + n);
-        if (size_t(n) < want || frameComplete(frame))
+        if (size_t(n) < want)
             return 0;
-        want = PacketSize;
-        if (frame.size() >= 7 && frame[0] == Stx && memcmp(&frame[1], "BIN", 3) == 0)
-            want = size_t(frame[5]) * 256 + frame[6] + 9 - frame.size();
+        want = gadget_commandRemainder(frame);
+        if (want == 0)
+            return 0;
         if (want > sizeof buffer)
             want = sizeof buffer;
     }
