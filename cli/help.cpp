@@ -239,13 +239,13 @@ std::string cli_zshCompletion() {
                       : value == "N"    ? "(8192 4096 1280)"
                                         : " ");
         }
-        std::string spec = "[" + zshText(cli_text(option.slot)) + "]" + action;
+        std::string described = "[" + zshText(cli_text(option.slot)) + "]" + action;
         // zsh expands {-q,--quiet} outside the quotes into both names.
         if (option.shortName)
-            script += "    {" + std::string(option.shortName) + "," + option.name + "}'" + spec +
-                      "' \\\n";
+            script += "    {" + std::string(option.shortName) + "," + option.name + "}'" +
+                      described + "' \\\n";
         else
-            script += "    '" + std::string(option.name) + spec + "' \\\n";
+            script += "    '" + std::string(option.name) + described + "' \\\n";
     }
     script += "    '--groups[code groups]:LIST: ' \\\n    '1:command:((";
     for (int i = 0; i < CliCommandCount; ++i)

@@ -39,7 +39,7 @@ void ask(struct usb_device* device, FlashDeviceInfo* info) {
     info->openable = true;
     usb_clear_halt(handle, FlashEndpointOut);
     usb_clear_halt(handle, FlashEndpointIn);
-    // The frame helpers talk to appState.deviceHandle; lend it this phone for one exchange.
+    // The frame functions talk to appState.deviceHandle; lend it this phone for one exchange.
     appState.deviceHandle = handle;
     uint8_t answer[VersionAnswerSize];
     if (flash_writeFrame("RQSW", nullptr, 0, TimeoutVersion) >= 0 &&

@@ -36,7 +36,7 @@ TEST(CliProgress, BarFitsEveryWidthAndNamesTheItem) {
         for (int columns : {50, 80, 120})
             EXPECT_EQ(progress_formatBar(state, columns).rfind(head, 0), 0u) << columns;
     }
-    // The issue's own example at both widths.
+    // The example of a whole-job bar at both widths.
     std::string narrow = progress_formatBar(states[0], 50);
     std::string wide = progress_formatBar(states[0], 120);
     EXPECT_EQ(narrow.rfind("writing CG2 (Flex) 3/8 [", 0), 0u) << narrow;
