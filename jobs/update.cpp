@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "jobs/file_check.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
@@ -42,6 +43,8 @@ int updateSteps(const std::string& flashFile) {
         job_warn(SlotNoFile);
         return -1;
     }
+    if (filecheck_beforeUpdate(flashFile) != 0)
+        return -1;
     if (job_splitFlashFile(flashFile) != 0) {
         job_warn(SlotNotSplit);
         return -1;

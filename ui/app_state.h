@@ -28,6 +28,8 @@ enum ExtraTextSlot {
     SlotBadBlockSize = 56,     // the write block size is outside 1..10231
     SlotBuildFailed = 57,      // the superfile could not be built; the path follows
     SlotNoAnswer = 58,         // the phone did not answer, or answered short
+    SlotFileCheckFailed = 59,  // the flash file has errors; the findings follow
+    SlotFileCheckForced = 60,  // the same, written all the same (--force); the findings follow
 };
 
 struct AppState {

@@ -172,6 +172,11 @@ TEST_F(UpdateTest, StartCopiesTheChosenFileSoALaterChoiceCannotChangeIt) {
     EXPECT_TRUE(recorder_snapshot().messages.empty());
 }
 
+// The check's refusal, as far as its first finding.
+std::string checkRefusal(const std::string& firstFinding) {
+    return slotText(SlotFileCheckFailed) + "\n" + firstFinding;
+}
+
 TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
     fs::create_directories(root + "/folder.shx");
     writeFile(root + "/plain.shx", {'H', 'e', 'l', 'l', 'o', '\n'});
@@ -186,21 +191,26 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
     } cases[] = {
         {"", {slotText(40) + "|" + slotText(36)}},
         {root + "/missing.sbf", {slotText(40) + "|" + slotText(36)}},
-        {root + "/folder.shx",
-         {slotText(24) + "|" + slotText(23), slotText(38) + "|" + slotText(36)}},
+        // The check refuses these before the splitter sees them, with what it found.
+        {root + "/folder.shx", {checkRefusal("line 0: error: the file cannot be read")}},
         {root + "/plain.shx",
-         {slotText(25) + "|" + slotText(23), slotText(38) + "|" + slotText(36)}},
+         {checkRefusal("line 1: error: not a flash file: it does not begin with \"P2K "
+                       "Superfile\"")}},
         {root + "/damaged.shx",
-         {slotText(SlotFileDamaged) + "|" + slotText(23), slotText(38) + "|" + slotText(36)}},
+         {checkRefusal("line 2: error: a character that is no hex digit (0x7A) at column 3")}},
         {root + "/short.sbf",
-         {slotText(SlotFileDamaged) + "|" + slotText(23), slotText(38) + "|" + slotText(36)}},
+         {checkRefusal("offset 100: error: the file ends inside the 8172-byte header (100 "
+                       "bytes)")}},
     };
     ASSERT_TRUE(startMonitor());
     for (const Case& c : cases) {
         recorder_reset();
         EXPECT_EQ(update_run(c.file), -1) << c.file;
         UiRecording seen = recorder_snapshot();
-        EXPECT_EQ(messageTexts(seen), c.messages) << c.file;
+        std::vector<std::string> texts = messageTexts(seen);
+        ASSERT_EQ(texts.size(), c.messages.size()) << c.file;
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].substr(0, c.messages[i].size()), c.messages[i]) << c.file;
         EXPECT_TRUE(seen.log.empty()) << c.file;
         EXPECT_EQ(seen.jobRunning, (std::vector<bool>{true, false}));
     }
