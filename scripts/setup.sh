@@ -7,6 +7,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64-posix wine wine64
     xvfb xauth x11-utils imagemagick srecord binutils python3
+    clang libclang-rt-14-dev
 )
 
 missing=()

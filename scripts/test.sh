@@ -7,6 +7,8 @@ bash scripts/setup.sh
 # VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes).
 parts=(scripts/test-native.sh scripts/test-sanitizers.sh scripts/test-windows.sh)
 [ "${VANTREL_GUI_TESTS:-1}" = 1 ] && parts+=(scripts/test-gui.sh)
+# The fuzz targets last, a minute each (VANTREL_FUZZ_SECONDS to change it).
+parts+=(scripts/fuzz.sh)
 for part in "${parts[@]}"; do
     if [ -f "$part" ]; then
         echo "== $part"

@@ -155,6 +155,15 @@ void checkLine(ShxCheck* check, const char* text, size_t length, uint64_t line) 
                         : "text that is no S-record (passed over)");
         return;
     }
+    // A record holds hex digits only; an "S3" or "S7" inside one would be read by the
+    // splitter as a record of its own.
+    for (size_t i = 2; i + 1 < length; ++i)
+        if (text[i] == 'S' && (text[i + 1] == '3' || text[i + 1] == '7')) {
+            check_add(report, line, false, 0, CheckError,
+                      "\"S%c\" inside a record, which the splitter would read as a record",
+                      text[i + 1]);
+            return;
+        }
     check->lastLine = line;
     char type = text[1];
     switch (type) {
