@@ -19,6 +19,7 @@ struct CliOptions {
     bool groupsGiven = false;
     CodeGroupSelection groups{}; // all eight offered groups unless --groups says otherwise
     bool force = false;          // update: write a file that failed its check
+    bool noVerify = false;       // update: do not read back what was written
     bool help = false;
     bool version = false;
 };

@@ -125,6 +125,8 @@ int cmd_update(const CliOptions& options) {
         return cli_usageError(options, "give one flash file");
     appState.selectedFile = options.args[0];
     filecheck_setForce(options.force);
+    if (options.noVerify)
+        appState.verifyAfterWrite = false;
     // Checked before the monitor starts, so a refused file sends not even a query. The job
     // checks again; with --force it logs the findings there.
     if (!options.force && file_exists(options.args[0].c_str()) &&

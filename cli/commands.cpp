@@ -2,7 +2,7 @@
 
 // One row per command; --help lists them in this order.
 const CliCommand CliCommands[] = {
-    {"update", cmd_update, "update FILE [--force]",
+    {"update", cmd_update, "update FILE [--force] [--no-verify]",
      "write an .sbf or .shx flash file into the attached phone", false},
     {"backup", cmd_backup, "backup OUT.sbf [--groups LIST]",
      "read code groups out of the phone into a superfile", true},

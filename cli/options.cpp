@@ -18,6 +18,7 @@ const char* const OptionsHelp =
     "  --block-size N      write block size: 8192, 4096 or 1280\n"
     "  --wait SECONDS      how long update and backup wait for a phone (default 30)\n"
     "  --force             update: write a file that failed its check (experts only)\n"
+    "  --no-verify         update: do not read back what was written\n"
     "  --help, --version\n"
     "LIST: code-group numbers among 1,2,4,5,8,15,17,18, comma-separated; empty for none "
     "(default: all eight)\n"
@@ -88,8 +89,8 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options, std::string* er
             options->version = true;
             continue;
         }
-        if (arg == "--force") {
-            options->force = true;
+        if (arg == "--force" || arg == "--no-verify") {
+            (arg == "--force" ? options->force : options->noVerify) = true;
             continue;
         }
         // Every other option takes a value: "--name VALUE" or "--name=VALUE".

@@ -8,6 +8,7 @@
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
+#include "jobs/verify_write.h"
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
@@ -100,6 +101,9 @@ int update_flash() {
         jobProgress_itemDone();
     }
 
+    // Read back before the set is removed and the phone restarted.
+    if (appState.verifyAfterWrite && verify_writtenImages(addresses) != 0)
+        return -1;
     imageset_remove(appState.workDir);
 
     job_log(SlotSetRemoved);

@@ -30,6 +30,11 @@ enum ExtraTextSlot {
     SlotNoAnswer = 58,         // the phone did not answer, or answered short
     SlotFileCheckFailed = 59,  // the flash file has errors; the findings follow
     SlotFileCheckForced = 60,  // the same, written all the same (--force); the findings follow
+    SlotVerifyOption = 61,     // Options check box: read back after writing
+    SlotVerifying = 62,        // log: a group is being read back; its name and n/m follow
+    SlotVerified = 63,         // log: a group read back equal; its name follows
+    SlotVerifyRepaired = 64,   // log: a KiB written again and then equal; group, address follow
+    SlotVerifyFailed = 65,     // a KiB still differs after writing it again; group, address follow
 };
 
 struct AppState {
@@ -37,6 +42,7 @@ struct AppState {
     std::string installPath; // at most 259 characters
     std::string workDir;     // where the image set lives; the installation folder by default
     int writeSpeed = 8192;
+    bool verifyAfterWrite = true; // the update reads back what it wrote (setting "Verify")
     TextTable texts{};
 
     // Window handles (HWND on Windows); unused by the command-line program.

@@ -161,3 +161,35 @@ TEST_F(E2eCheck, CleanFilesPassVerifyAndInfoNamesAFileThatIsNoFlashFile) {
     EXPECT_EQ(run({"verify"}).exitCode, 2);
     EXPECT_EQ(run({"verify", "a.sbf", "b.sbf"}).exitCode, 2);
 }
+
+TEST_F(E2eCheck, UpdateReadsBackWhatItWroteUnlessTold) {
+    std::vector<uint8_t> clean = builtSuperfile();
+    std::string sbf = root + "/flash.sbf";
+    writeFile(sbf, clean);
+
+    // The loader takes 13 BINs of 8192 bytes; the first of CG8 lands wrong, silently.
+    std::filesystem::remove(logPath);
+    RunResult repaired = run({"update", sbf}, "corrupt-bin 14");
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.err;
+    EXPECT_NE(repaired.out.find(text(SlotVerifyRepaired)), std::string::npos) << repaired.out;
+    EXPECT_NE(repaired.out.find(std::string(text(SlotVerified)) + " CG18 (Rsa signature)"),
+              std::string::npos)
+        << repaired.out;
+    EXPECT_EQ(phoneMemory(0x13F40000, 5000), pattern(5000, 8));
+    EXPECT_GT(sentCount("READ"), 0);
+
+    std::filesystem::remove(logPath);
+    RunResult unchecked = run({"update", "--no-verify", sbf});
+    EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
+    EXPECT_EQ(sentCount("READ"), 0);
+    EXPECT_EQ(unchecked.out.find(text(SlotVerified)), std::string::npos) << unchecked.out;
+
+    std::filesystem::remove(logPath);
+    RunResult failed = run({"update", sbf}, "stuck-byte 13F40010");
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find(std::string(text(SlotVerifyFailed)) + " CG8 0x13F40000"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(sentCount("RESTART"), 0);
+    EXPECT_TRUE(std::filesystem::exists(workDir + "/CodeGroups.dat"));
+}

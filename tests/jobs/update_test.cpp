@@ -67,6 +67,7 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
     ASSERT_TRUE(startMonitor());
     writeSmallSet();
     appState.writeSpeed = 4096;
+    appState.verifyAfterWrite = false; // the read-back has tests of its own
     link_takePhone();
     int result = update_flash();
     link_releasePhone();
