@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text_slots.h"
 #include "superfile/catalogue.h"
 
 enum ExitStatus { ExitDone = 0, ExitFailed = 1, ExitUsage = 2 };
@@ -54,6 +55,6 @@ void cli_applySettings(const CliOptions& options);
 std::string cli_helpText();
 
 // A language text, or the English fallback when the loaded table leaves the slot empty.
-const char* cli_text(int slot, const char* fallback);
+const char* cli_text(TextSlot slot, const char* fallback);
 // Prints a usage error for a command and returns ExitUsage.
 int cli_usageError(const CliOptions& options, const char* reason);

@@ -1,13 +1,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "platform/platform.h"
 #include "superfile/build.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 int cmd_build(const CliOptions& options) {
     if (options.args.size() != 1)
@@ -31,7 +31,7 @@ int cmd_build(const CliOptions& options) {
         }
         std::string text =
             std::string(cli_text(SlotBuildFailed, "The superfile could not be built:")) + " " + out;
-        ui_showMessage(text.c_str(), cli_text(23, "Error"), MessageError);
+        ui_showMessage(text.c_str(), cli_text(SlotErrorCaption, "Error"), MessageError);
         return ExitFailed;
     }
     std::printf("%s: superfile with the RAM loader and %i code groups\n", out.c_str(), count);

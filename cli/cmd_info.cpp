@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "superfile/catalogue.h"
 #include "superfile/info.h"
 #include "superfile/layout.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
 const char* groupName(uint32_t address) {
@@ -30,11 +30,11 @@ int cmd_info(const CliOptions& options) {
     if (flashfile_info(path, &info, &why) != 0) {
         const char* text = why == SplitCannotOpen ? "The flash file cannot be read."
                            : why == SplitNotSuperfile
-                               ? cli_text(25, "The file does not begin "
-                                              "with \"P2K Superfile\".")
+                               ? cli_text(SlotNotSuperfile, "The file does not begin "
+                                                            "with \"P2K Superfile\".")
                                : cli_text(SlotFileDamaged, "The flash file is damaged.");
-        ui_showMessage((std::string(text) + " " + path).c_str(), cli_text(23, "Error"),
-                       MessageError);
+        ui_showMessage((std::string(text) + " " + path).c_str(),
+                       cli_text(SlotErrorCaption, "Error"), MessageError);
         return ExitFailed;
     }
     if (info.shx)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "app/app_state.h"
 #include "cli/cli.h"
 #include "cli/cmd_jobs_progress.h"
 #include "cli/terminal_ui.h"
@@ -17,7 +18,6 @@
 #include "jobs/update.h"
 #include "link/monitor.h"
 #include "platform/platform.h"
-#include "ui/app_state.h"
 
 namespace {
 

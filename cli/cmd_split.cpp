@@ -2,24 +2,25 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
 void reportFailure(const std::string& path, bool shx, SplitFailure why) {
-    const char* errorCaption = cli_text(23, "Error");
+    const char* errorCaption = cli_text(SlotErrorCaption, "Error");
     switch (why) {
     case SplitCannotOpen:
-        ui_showMessage(shx ? cli_text(24, "The SHX file cannot be opened.")
+        ui_showMessage(shx ? cli_text(SlotShxOpen, "The SHX file cannot be opened.")
                            : ("The flash file cannot be read: " + path).c_str(),
                        errorCaption, MessageError);
         break;
     case SplitNotSuperfile:
-        ui_showMessage(cli_text(25, "The file does not begin with \"P2K Superfile\"."),
-                       errorCaption, MessageError);
+        ui_showMessage(
+            cli_text(SlotNotSuperfile, "The file does not begin with \"P2K Superfile\"."),
+            errorCaption, MessageError);
         break;
     case SplitDamaged:
         ui_showMessage(cli_text(SlotFileDamaged, "The flash file is damaged."), errorCaption,
@@ -30,8 +31,8 @@ void reportFailure(const std::string& path, bool shx, SplitFailure why) {
                        errorCaption, MessageError);
         break;
     }
-    ui_showMessage(cli_text(38, "The flash file could not be split."), cli_text(36, "Warning"),
-                   MessageWarning);
+    ui_showMessage(cli_text(SlotSplitFailed, "The flash file could not be split."),
+                   cli_text(SlotWarningCaption, "Warning"), MessageWarning);
 }
 } // namespace
 
@@ -48,10 +49,11 @@ int cmd_split(const CliOptions& options) {
         return ExitFailed;
     }
     if (shx)
-        ui_appendLog(cli_text(13, "The SHX file has been split into images."));
+        ui_appendLog(cli_text(SlotShxSplit, "The SHX file has been split into images."));
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        ui_showMessage("The image list cannot be read back.", cli_text(23, "Error"), MessageError);
+        ui_showMessage("The image list cannot be read back.", cli_text(SlotErrorCaption, "Error"),
+                       MessageError);
         return ExitFailed;
     }
     std::printf("%zu images in %s:\n", addresses.size(), appState.workDir.c_str());

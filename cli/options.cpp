@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/app_state.h"
 #include "cli/cli.h"
 #include "platform/platform.h"
-#include "ui/app_state.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ std::string cli_helpText() {
     return text + OptionsHelp;
 }
 
-const char* cli_text(int slot, const char* fallback) {
+const char* cli_text(TextSlot slot, const char* fallback) {
     if (slot < 0 || slot >= TextSlotCount || appState.texts.slots[slot][0] == '\0')
         return fallback;
     return appState.texts.slots[slot];

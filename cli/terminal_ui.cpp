@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "app/ui_ops.h"
 #include "superfile/catalogue.h"
-#include "ui/ui_ops.h"
 
 namespace {
 // The monitor thread and a worker may both print.

@@ -1,5 +1,7 @@
 #include "jobs/backup.h"
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "link/commands.h"
@@ -7,14 +9,8 @@
 #include "link/transfer.h"
 #include "platform/platform.h"
 #include "superfile/build.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
-
-constexpr int SlotNoPhone = 35;
-constexpr int SlotNoTarget = 37;
-constexpr int SlotBackupComplete = 41;
 
 // The read-out goes in whole 1024-byte steps.
 uint64_t readOutBytes(const CodeGroup& group) {
@@ -23,11 +19,11 @@ uint64_t readOutBytes(const CodeGroup& group) {
 
 int backupSteps(const std::string& outFile, const BackupRows& rows) {
     if (outFile.empty()) {
-        job_warn(SlotNoTarget);
+        job_warn(SlotBackupNoFile);
         return -1;
     }
     if (!link_waitForPhone()) {
-        job_warn(SlotNoPhone);
+        job_warn(SlotBackupNoPhone);
         return -1;
     }
     link_takePhone();
@@ -81,7 +77,7 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows) {
         return -1;
     }
     ui_setProgress(0);
-    const char* complete = appState.texts.slots[SlotBackupComplete];
+    const char* complete = appState.texts.slots[SlotBackupDone];
     ui_showMessage(complete, complete, MessagePlain);
     flash_powerDown();
     return 0;

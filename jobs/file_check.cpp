@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "superfile/check.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
 constexpr int CaptionError = 23;

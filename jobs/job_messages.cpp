@@ -1,30 +1,28 @@
 #include "jobs/job_messages.h"
 
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
-constexpr int CaptionError = 23;
-constexpr int CaptionWarning = 36;
 
-const char* slotText(int slot) {
+const char* slotText(TextSlot slot) {
     return appState.texts.slots[slot];
 }
 } // namespace
 
-void job_warn(int slot) {
-    ui_showMessage(slotText(slot), slotText(CaptionWarning), MessageWarning);
+void job_warn(TextSlot slot) {
+    ui_showMessage(slotText(slot), slotText(SlotWarningCaption), MessageWarning);
 }
 
-void job_error(int slot) {
-    ui_showMessage(slotText(slot), slotText(CaptionError), MessageError);
+void job_error(TextSlot slot) {
+    ui_showMessage(slotText(slot), slotText(SlotErrorCaption), MessageError);
 }
 
-void job_errorWithPath(int slot, const std::string& path) {
+void job_errorWithPath(TextSlot slot, const std::string& path) {
     std::string text = std::string(slotText(slot)) + " " + path;
-    ui_showMessage(text.c_str(), slotText(CaptionError), MessageError);
+    ui_showMessage(text.c_str(), slotText(SlotErrorCaption), MessageError);
 }
 
-void job_log(int slot) {
+void job_log(TextSlot slot) {
     ui_appendLog(slotText(slot));
 }

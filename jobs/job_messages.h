@@ -2,10 +2,12 @@
 #pragma once
 #include <string>
 
-// Slot text under the warning caption (slot 36), warning icon.
-void job_warn(int slot);
-// Slot text under the error caption (slot 23), error icon.
-void job_error(int slot);
+#include "app/text_slots.h"
+
+// Slot text under the warning caption (SlotWarningCaption), warning icon.
+void job_warn(TextSlot slot);
+// Slot text under the error caption (SlotErrorCaption), error icon.
+void job_error(TextSlot slot);
 // Slot text, a space and a path under the error caption, error icon.
-void job_errorWithPath(int slot, const std::string& path);
-void job_log(int slot);
+void job_errorWithPath(TextSlot slot, const std::string& path);
+void job_log(TextSlot slot);

@@ -1,14 +1,8 @@
 #include "jobs/split_flash.h"
 
+#include "app/app_state.h"
 #include "jobs/job_messages.h"
 #include "superfile/split.h"
-#include "ui/app_state.h"
-
-namespace {
-constexpr int SlotShxSplit = 13;
-constexpr int SlotShxCannotOpen = 24;
-constexpr int SlotShxNotSuperfile = 25;
-} // namespace
 
 int job_splitFlashFile(const std::string& path) {
     SplitFailure why = SplitOk;
@@ -18,9 +12,9 @@ int job_splitFlashFile(const std::string& path) {
             return 0;
         }
         if (why == SplitCannotOpen)
-            job_error(SlotShxCannotOpen);
+            job_error(SlotShxOpen);
         else if (why == SplitNotSuperfile)
-            job_error(SlotShxNotSuperfile);
+            job_error(SlotNotSuperfile);
         else if (why == SplitDamaged)
             job_error(SlotFileDamaged);
         return -1;

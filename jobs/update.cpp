@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "jobs/file_check.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
@@ -14,20 +16,8 @@
 #include "link/transfer.h"
 #include "platform/platform.h"
 #include "superfile/imageset.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
-
-constexpr int SlotLoaderUpload = 15;
-constexpr int SlotEraseBegins = 16;
-constexpr int SlotEraseDone = 17;
-constexpr int SlotSetRemoved = 18;
-constexpr int SlotRestarted = 19;
-constexpr int SlotListUnreadable = 33;
-constexpr int SlotNotSplit = 38;
-constexpr int SlotNoPhone = 39;
-constexpr int SlotNoFile = 40;
 
 std::string imagePath(uint32_t address) {
     return imageset_imagePath(appState.workDir, address);
@@ -41,17 +31,17 @@ uint64_t fileSize(const std::string& path) {
 
 int updateSteps(const std::string& flashFile) {
     if (flashFile.empty() || !file_exists(flashFile.c_str())) {
-        job_warn(SlotNoFile);
+        job_warn(SlotUpdateNoFile);
         return -1;
     }
     if (filecheck_beforeUpdate(flashFile) != 0)
         return -1;
     if (job_splitFlashFile(flashFile) != 0) {
-        job_warn(SlotNotSplit);
+        job_warn(SlotSplitFailed);
         return -1;
     }
     if (!link_waitForPhone()) {
-        job_warn(SlotNoPhone);
+        job_warn(SlotUpdateNoPhone);
         return -1;
     }
     link_takePhone();
@@ -66,7 +56,7 @@ int update_flash() {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        job_error(SlotListUnreadable);
+        job_error(SlotListOpen);
         return -1;
     }
 
@@ -89,7 +79,7 @@ int update_flash() {
         if (i == 1) {
             char firstGroup[16];
             std::snprintf(firstGroup, sizeof firstGroup, "0x%08x", addresses[i]);
-            job_log(SlotEraseBegins);
+            job_log(SlotEraseBegin);
             // The writes go on after a failed erase step (it has shown its message), but
             // the job no longer counts as done.
             if (flash_eraseAndWriteMap(firstGroup) != 0)
@@ -106,9 +96,9 @@ int update_flash() {
         return -1;
     imageset_remove(appState.workDir);
 
-    job_log(SlotSetRemoved);
+    job_log(SlotGroupsWritten);
     flash_restart();
-    job_log(SlotRestarted);
+    job_log(SlotPhoneRestarted);
     ui_setProgress(0);
     return result;
 }

@@ -13,8 +13,8 @@
 #include "superfile/catalogue.h"
 #include "superfile/file_view.h"
 #include "superfile/imageset.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "link/transport.h"
 #include "superfile/catalogue.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 uint8_t scratchAnswer[FlashFrameSize];
 
 void showError(const char* text) {
-    ui_showMessage(text, appState.texts.slots[23], MessageError);
+    ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
 }
 
 void readAndForget(int timeoutMs) {
@@ -55,7 +55,7 @@ size_t flash_fillDataBlock(uint8_t* block, size_t n) {
 int flash_queryInfo() {
     for (const char* query : {"RQVN", "RQSN", "RQSF"}) {
         if (flash_sendCommand(query, nullptr, 0, TimeoutQuery) < 0) {
-            showError(appState.texts.slots[28]);
+            showError(appState.texts.slots[SlotQueryFailed]);
             return -1;
         }
         readAndForget(TimeoutQuery);
@@ -82,13 +82,13 @@ int flash_eraseAndWriteMap(const char* firstGroupAddress) {
     flash_addressArgument(address, argument);
     if (flash_sendCommand("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, TimeoutErase) <
         0) {
-        showError(appState.texts.slots[29]);
+        showError(appState.texts.slots[SlotEraseAddr]);
         return -1;
     }
     readAndForget(TimeoutErase);
 
     if (flash_sendCommand("BIN", CodeGroupMapBlock, CodeGroupMapBlockSize, TimeoutBlock) < 0) {
-        showError(appState.texts.slots[30]);
+        showError(appState.texts.slots[SlotEraseMap]);
         return -1;
     }
     readAndForget(TimeoutBlock);

@@ -22,7 +22,8 @@ void flash_addressArgument(uint32_t address, char out[11]);
 // BIN argument of n data bytes at block + 2: length bytes in front, check byte after;
 // returns the argument length n + 3.
 size_t flash_fillDataBlock(uint8_t* block, size_t n);
-// RQVN, RQSN, RQSF; answers are read and not judged. -1 (slot 28 shown) when a write failed.
+// RQVN, RQSN, RQSF; answers are read and not judged. -1 (SlotQueryFailed shown) when a write
+// failed.
 int flash_queryInfo();
 // The erase step before the first code group of an update: queries, ERASE, ADDR of the
 // first group (text parsed like strtol base 0, "0x..."), BIN of the code-group map.

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <thread>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "link/commands.h"
 #include "link/transport.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
 
@@ -41,8 +41,9 @@ void setStatus(int part, const char* text) {
     ui_setStatus(part, text);
 }
 
-void showError(int slot) {
-    ui_showMessage(appState.texts.slots[slot], appState.texts.slots[23], MessageError);
+void showError(TextSlot slot) {
+    ui_showMessage(appState.texts.slots[slot], appState.texts.slots[SlotErrorCaption],
+                   MessageError);
 }
 
 // Sleeps for the pause, waking early when the process asks the monitor to stop or a job
@@ -105,7 +106,7 @@ int readVersion() {
     if (count < 0) {
         // A phone that takes no command would otherwise raise a box every two seconds.
         if (!sendFailedTold)
-            showError(26);
+            showError(SlotSendFailed);
         sendFailedTold = true;
         return 0;
     }
@@ -121,7 +122,7 @@ int readVersion() {
 
 void monitor_versionText(const char* data, char* out, size_t capacity) {
     if (!std::strchr(data, ':')) {
-        std::snprintf(out, capacity, "%s", appState.texts.slots[34]);
+        std::snprintf(out, capacity, "%s", appState.texts.slots[SlotNoVersion]);
         return;
     }
     // The data end with the answer's ETX, a frame byte that is no part of the version.
@@ -154,7 +155,7 @@ void monitor_run() {
     sendFailedTold = false;
 
     if (!usb_apiAvailable()) {
-        setStatus(0, appState.texts.slots[11]);
+        setStatus(0, appState.texts.slots[SlotNoPhone]);
         setStatus(1, "");
         showError(SlotUsbMissing);
         // Nothing to watch: sleep until the process asks the monitor to end.
@@ -173,13 +174,13 @@ void monitor_run() {
         case PassResult::NoPhone:
             notOpenedTold = false;
             sendFailedTold = false;
-            setStatus(0, appState.texts.slots[11]);
+            setStatus(0, appState.texts.slots[SlotNoPhone]);
             setStatus(1, "");
             pauseFor(PollPause);
             break;
         case PassResult::NotOpened:
             // Not usable, so not shown as attached; the next passes try again.
-            setStatus(0, appState.texts.slots[11]);
+            setStatus(0, appState.texts.slots[SlotNoPhone]);
             setStatus(1, "");
             if (!notOpenedTold)
                 showError(SlotPhoneNotOpened);
@@ -187,7 +188,7 @@ void monitor_run() {
             pauseFor(VersionPause);
             break;
         case PassResult::Connected:
-            setStatus(0, appState.texts.slots[12]);
+            setStatus(0, appState.texts.slots[SlotPhoneAttached]);
             readVersion();
             pauseFor(VersionPause);
             break;

@@ -13,7 +13,7 @@ void monitor_stop();
 // Takes the link itself and does nothing while a job owns the phone.
 int flash_readVersion();
 // Status part 1 text of the data of an RQSW answer: "FW: a / Flex: b" when the data hold a
-// ':' (split like strtok at ':'; the answer's closing ETX is not shown), else slot 34.
+// ':' (split like strtok at ':'; the answer's closing ETX is not shown), else SlotNoVersion.
 void monitor_versionText(const char* data, char* out, size_t capacity);
 
 // A worker takes the phone: sets monitorPaused, then waits for an exchange the monitor

@@ -6,12 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "link/commands.h"
 #include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 std::atomic<bool> loaderStarted{false};
 
@@ -27,11 +27,11 @@ uint8_t loaderAnswer[FlashFrameSize];
 constexpr uint32_t RamLoaderAddress = 0x08000000;
 
 void showError(const char* text) {
-    ui_showMessage(text, appState.texts.slots[23], MessageError);
+    ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
 }
 
 // Slot text, a space, the path and a line feed.
-void showPathError(int slot, const std::string& path) {
+void showPathError(TextSlot slot, const std::string& path) {
     std::string text = appState.texts.slots[slot];
     text += ' ';
     text += path;
@@ -55,7 +55,7 @@ int sendAddress(uint32_t address, int timeoutMs) {
     return flash_sendCommand("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, timeoutMs);
 }
 
-// Sends one command and waits for its answer; -1 when the write failed (slot 26 shown)
+// Sends one command and waits for its answer; -1 when the write failed (SlotSendFailed shown)
 // or no answer came.
 int exchange(const char* name, const uint8_t* argument, size_t length, int timeoutMs) {
     if (flash_sendCommand(name, argument, length, timeoutMs) < 0)
@@ -73,7 +73,7 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
     }
     File file(std::fopen(path, "rb"), &std::fclose);
     if (!file) {
-        showPathError(27, path);
+        showPathError(SlotImageOpen, path);
         return -1;
     }
     std::error_code error;
@@ -89,7 +89,7 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
         size_t n = std::fread(blockBuffer + 2, 1, static_cast<size_t>(blockSize), file.get());
         if (n < static_cast<size_t>(blockSize) && std::ferror(file.get())) {
             // A read error must not pass for the end of the image.
-            showPathError(27, path);
+            showPathError(SlotImageOpen, path);
             return -1;
         }
         if (n == 0)
@@ -129,16 +129,16 @@ int flash_startLoader(const char* path, uint32_t loadAddress) {
     std::snprintf(range, sizeof range, "%08X,%08X", static_cast<unsigned>(loader.start),
                   static_cast<unsigned>(catalogue_lastAddress(loader)));
     if (exchange("RQRC", reinterpret_cast<const uint8_t*>(range), 17, TimeoutLoader) < 0) {
-        showError(appState.texts.slots[31]);
+        showError(appState.texts.slots[SlotLoaderRange]);
         return -1;
     }
     char jump[11];
     flash_addressArgument(loadAddress + 0x10, jump);
     if (exchange("JUMP", reinterpret_cast<const uint8_t*>(jump), 10, TimeoutLoader) < 0) {
-        showError(appState.texts.slots[32]);
+        showError(appState.texts.slots[SlotLoaderJump]);
         return -1;
     }
-    ui_appendLog(appState.texts.slots[14]);
+    ui_appendLog(appState.texts.slots[SlotLoaderStarted]);
     return 0;
 }
 
@@ -156,7 +156,7 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
     std::string imagePath = path_join(appState.workDir, path_imageName(start));
     File file(std::fopen(imagePath.c_str(), "wb"), &std::fclose);
     if (!file) {
-        showPathError(SlotImageNotCreated, imagePath);
+        showPathError(SlotImageCreate, imagePath);
         return -1;
     }
 
@@ -179,7 +179,7 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
             return -1;
         }
         if (std::fwrite(readAnswer + 2, 1, ReadStep, file.get()) != ReadStep) {
-            showPathError(SlotImageNotCreated, imagePath);
+            showPathError(SlotImageCreate, imagePath);
             return -1;
         }
         done += ReadStep;
@@ -193,7 +193,7 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
         }
     }
     if (std::fclose(file.release()) != 0) {
-        showPathError(SlotImageNotCreated, imagePath);
+        showPathError(SlotImageCreate, imagePath);
         return -1;
     }
     return 0;

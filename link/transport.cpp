@@ -5,9 +5,9 @@
 #include <mutex>
 #include <thread>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "link/transfer.h"
-#include "ui/app_state.h"
-#include "ui/ui_ops.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ constexpr auto SearchPause = std::chrono::milliseconds(100);
 constexpr auto OpenPause = std::chrono::milliseconds(50);
 
 void showSendFailed() {
-    ui_showMessage(appState.texts.slots[26], appState.texts.slots[23], MessageError);
+    ui_showMessage(appState.texts.slots[SlotSendFailed], appState.texts.slots[SlotErrorCaption],
+                   MessageError);
 }
 
 // Opens, configures and claims; closes the handle again on failure.

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "link/usb_api.h"
+#include "platform/usb_api.h"
 
 constexpr uint16_t FlashVendorId = 0x22B8;
 constexpr uint16_t FlashProductId = 0x1801;
@@ -30,7 +30,7 @@ struct usb_device* flash_findDevice(uint16_t vendorId, uint16_t productId);
 // one second and stores the handle in appState.deviceHandle. False leaves no handle open.
 // Call with appState.linkMutex held.
 bool flash_connect();
-// Bytes written (>= 0) or -1 (slot 26 has been shown). argumentLength 0 sends no RS.
+// Bytes written (>= 0) or -1 (SlotSendFailed has been shown). argumentLength 0 sends no RS.
 int flash_sendCommand(const char* name, const uint8_t* argument, size_t argumentLength,
                       int timeoutMs);
 // As flash_sendCommand, but shows nothing: the caller reports a failure itself (the

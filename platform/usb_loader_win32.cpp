@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "link/usb_api.h"
 #include "platform/platform.h"
+#include "platform/usb_api.h"
 
 namespace {
 

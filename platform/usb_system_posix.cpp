@@ -1,4 +1,4 @@
-#include "link/usb_api.h"
+#include "platform/usb_api.h"
 
 // The system's libusb-0.1 is linked at build time.
 bool usb_apiAvailable() {

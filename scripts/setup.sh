@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config libusb-dev
-    googletest libgtest-dev libbenchmark-dev
+    googletest libgtest-dev
     g++-mingw-w64-x86-64-posix wine wine64
     xvfb xauth x11-utils imagemagick srecord binutils python3
     clang libclang-rt-14-dev

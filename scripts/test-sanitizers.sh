@@ -14,8 +14,7 @@ for sanitizer in ${VANTREL_SANITIZERS:-thread address,undefined}; do
     dir="build/${sanitizer//,/-}"
     [ "$sanitizer" = thread ] && dir=build/tsan
     echo "== sanitizer $sanitizer ($dir)"
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE="$sanitizer" \
-        -DVANTREL_BENCH=OFF >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE="$sanitizer" >/dev/null
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" -E "${VANTREL_SANITIZE_EXCLUDE:-^$}"
 done

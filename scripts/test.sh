@@ -4,14 +4,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
+# Cheap source checks first.
+echo "== scripts/check-layers.sh"
+bash scripts/check-layers.sh
+
 # VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes).
 parts=(scripts/test-native.sh scripts/test-sanitizers.sh scripts/test-windows.sh)
 [ "${VANTREL_GUI_TESTS:-1}" = 1 ] && parts+=(scripts/test-gui.sh)
 # The fuzz targets last, a minute each (VANTREL_FUZZ_SECONDS to change it).
 parts+=(scripts/fuzz.sh)
 for part in "${parts[@]}"; do
-    if [ -f "$part" ]; then
-        echo "== $part"
-        bash "$part"
-    fi
+    echo "== $part"
+    bash "$part"
 done

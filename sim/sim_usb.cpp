@@ -2,7 +2,7 @@
 #include <cstring>
 #include <thread>
 
-#include "link/usb_api.h"
+#include "platform/usb_api.h"
 #include "sim/sim_internal.h"
 
 #ifdef _WIN32

@@ -2,9 +2,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "app/app_state.h"
 #include "link/monitor.h"
 #include "platform/platform.h"
-#include "ui/app_state.h"
 #include "ui/main_window.h"
 
 int app_run(HINSTANCE instance, HINSTANCE, LPSTR, int) {

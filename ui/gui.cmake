@@ -1,12 +1,4 @@
 # The Win32 program: one statically linked Vantrel.exe with its resources.
-# It needs the link, the jobs, the buttons and their icons; without one of them the rest of
-# the Windows build still builds.
-foreach(part link/CMakeLists.txt jobs/CMakeLists.txt ui/buttons/CMakeLists.txt resources/icons.rc)
-    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${part})
-        message(STATUS "Vantrel.exe not built: ${part} is missing")
-        return()
-    endif()
-endforeach()
 enable_language(RC)
 
 add_executable(Vantrel WIN32
@@ -22,5 +14,5 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/vantrel.rc PROPERTIE
 target_include_directories(Vantrel PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/resources)
 # uxtheme is not linked: the buttons load it at run time and fall back to the classic look.
 target_link_libraries(Vantrel PRIVATE
-    vantrel_jobs vantrel_link vantrel_superfile vantrel_settings vantrel_platform
+    vantrel_jobs vantrel_link vantrel_superfile vantrel_app vantrel_platform
     vantrel_buttons vantrel_usb comctl32 comdlg32 gdi32 user32)

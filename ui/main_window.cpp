@@ -6,18 +6,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app_state.h"
 #include "jobs/backup.h"
 #include "jobs/update.h"
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
-#include "ui/app_state.h"
 #include "ui/buttons/buttons.h"
 #include "ui/main_window.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
-const char* slot(int n) {
+const char* slot(TextSlot n) {
     return appState.texts.slots[n];
 }
 
@@ -34,7 +34,7 @@ void setWindowIcon(HWND window) {
     SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
-void addColumn(HWND list, int index, int textSlot, int width) {
+void addColumn(HWND list, int index, TextSlot textSlot, int width) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
@@ -69,10 +69,10 @@ HWND createGroupList(HWND window) {
     SendMessageA(list, WM_SETFONT, SendMessageA(window, WM_GETFONT, 0, 0), FALSE);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES,
                  LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
-    addColumn(list, 0, 2, 160);
-    addColumn(list, 1, 3, 100);
-    addColumn(list, 2, 4, 100);
-    addColumn(list, 3, 5, 80);
+    addColumn(list, 0, SlotColumnGroup, 160);
+    addColumn(list, 1, SlotColumnStart, 100);
+    addColumn(list, 2, SlotColumnEnd, 100);
+    addColumn(list, 3, SlotColumnProgress, 80);
 
     for (int row = 0; row < OfferedRowCount; ++row) {
         const CodeGroup& group = CodeGroupCatalogue[OfferedGroups[row]];
@@ -103,18 +103,18 @@ void initDialog(HWND window) {
     btn_enableThemes();
     btn_subclassDlgItem(window, IDC_MAIN_BACK, "");
     btn_subclassDlgItem(window, IDC_MAIN_FORWARD, "");
-    btn_subclassDlgItem(window, IDC_MAIN_OPTIONS, slot(42));
+    btn_subclassDlgItem(window, IDC_MAIN_OPTIONS, slot(SlotOptionsButton));
     btn_subclassDlgItem(window, IDC_MAIN_ABOUT, "About");
-    btn_subclassDlgItem(window, IDC_MAIN_START, slot(8));
+    btn_subclassDlgItem(window, IDC_MAIN_START, slot(SlotStartUpdate));
     btn_setIcons(GetDlgItem(window, IDC_MAIN_BACK), IDI_BACK, 0, 24, 24);
     btn_setIcons(GetDlgItem(window, IDC_MAIN_FORWARD), IDI_FORWARD, 0, 24, 24);
     btn_setIcons(GetDlgItem(window, IDC_MAIN_OPTIONS), IDI_OPTIONS, 0, 24, 24);
     btn_setIcons(GetDlgItem(window, IDC_MAIN_ABOUT), IDI_ABOUT, 0, 24, 24);
 
     EnableWindow(GetDlgItem(window, IDC_MAIN_BACK), FALSE);
-    SetDlgItemTextA(window, IDC_MAIN_STATE_LABEL, slot(10));
+    SetDlgItemTextA(window, IDC_MAIN_STATE_LABEL, slot(SlotCurrentState));
     SendDlgItemMessageA(window, IDC_MAIN_STATUS, SB_SETTEXTA, 0,
-                        reinterpret_cast<LPARAM>(slot(11)));
+                        reinterpret_cast<LPARAM>(slot(SlotNoPhone)));
     // The log pane holds the whole log of a job; lift the edit control's default cap.
     SendDlgItemMessageA(window, IDC_MAIN_LOG, EM_SETLIMITTEXT, 0, 0);
 
@@ -175,9 +175,10 @@ void appendLog(HWND window, const char* text) {
 void ui_applyPanel() {
     HWND window = static_cast<HWND>(appState.mainWindow);
     bool backup = appState.currentPanel != 0;
-    SetWindowTextA(main_control(IDC_MAIN_FRAME), slot(backup ? 1 : 0));
-    SetWindowTextA(main_control(IDC_MAIN_FILE_LABEL), slot(backup ? 7 : 9));
-    SetWindowTextA(main_control(IDC_MAIN_START), slot(backup ? 6 : 8));
+    SetWindowTextA(main_control(IDC_MAIN_FRAME), slot(backup ? SlotBackupTitle : SlotUpdateTitle));
+    SetWindowTextA(main_control(IDC_MAIN_FILE_LABEL),
+                   slot(backup ? SlotBackupFile : SlotUpdateFile));
+    SetWindowTextA(main_control(IDC_MAIN_START), slot(backup ? SlotStartBackup : SlotStartUpdate));
     SetWindowTextA(main_control(IDC_MAIN_FILE_FIELD), "");
     SetWindowTextA(main_control(IDC_MAIN_LOG), "");
     appState.selectedFile.clear();

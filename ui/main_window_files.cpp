@@ -5,23 +5,23 @@
 #include <chrono>
 #include <string>
 
+#include "app/app_state.h"
 #include "link/monitor.h"
 #include "platform/platform.h"
-#include "ui/app_state.h"
 #include "ui/main_window.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
-// The log pane after a flash file was chosen: a header, then slots 20, path, 21, slot 22.
+// The log pane after a flash file was chosen: a header, then the chosen-file texts around the path.
 std::string logHeader(const char* path) {
     std::string text(32, ' ');
     text += "-------------------Debug log-------------------\r\n";
-    text += appState.texts.slots[20];
+    text += appState.texts.slots[SlotChosenBefore];
     text += path;
-    text += appState.texts.slots[21];
+    text += appState.texts.slots[SlotChosenAfter];
     text += "\r\n";
-    text += appState.texts.slots[22];
+    text += appState.texts.slots[SlotChosenNext];
     return text;
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "platform/platform.h"
-#include "ui/app_state.h"
 #include "ui/buttons/buttons.h"
 #include "ui/main_window.h"
 #include "ui/resource_ids.h"
@@ -16,11 +16,12 @@ namespace {
 
 // File names and entry texts are handled up to this many characters.
 constexpr size_t EntryLimit = 127;
-// The values stored for the write-speed entries 0, 1 and 2 (texts: slots 49, 50, 51).
+// The values stored for the write-speed entries 0, 1 and 2 (texts: SpeedSlots).
 const char* const SpeedValues[3] = {"8192", "4096", "1280"};
 const int SpeedNumbers[3] = {8192, 4096, 1280};
+const TextSlot SpeedSlots[3] = {SlotSpeedFast, SlotSpeedNormal, SlotSpeedSafe};
 
-const char* slot(int n) {
+const char* slot(TextSlot n) {
     return appState.texts.slots[n];
 }
 
@@ -73,13 +74,13 @@ void selectWriteSpeed(HWND dialog) {
 
 void initDialog(HWND dialog) {
     btn_enableThemes();
-    SetDlgItemTextA(dialog, IDC_OPT_LANGUAGE_LABEL, slot(47));
-    SetDlgItemTextA(dialog, IDC_OPT_SPEED_LABEL, slot(48));
-    btn_subclassDlgItem(dialog, IDC_OPT_CANCEL, slot(43));
+    SetDlgItemTextA(dialog, IDC_OPT_LANGUAGE_LABEL, slot(SlotLanguage));
+    SetDlgItemTextA(dialog, IDC_OPT_SPEED_LABEL, slot(SlotWriteSpeed));
+    btn_subclassDlgItem(dialog, IDC_OPT_CANCEL, slot(SlotCancel));
     btn_setIcons(GetDlgItem(dialog, IDC_OPT_CANCEL), IDI_CANCEL, 0, 24, 24);
-    btn_subclassDlgItem(dialog, IDC_OPT_APPLY, slot(44));
+    btn_subclassDlgItem(dialog, IDC_OPT_APPLY, slot(SlotApply));
     btn_setIcons(GetDlgItem(dialog, IDC_OPT_APPLY), IDI_APPLY, 0, 24, 24);
-    for (int s = 49; s <= 51; ++s) {
+    for (TextSlot s : SpeedSlots) {
         std::string text = std::string(slot(s)).substr(0, EntryLimit);
         SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(text.c_str()));
@@ -100,7 +101,7 @@ void apply(HWND dialog) {
         settings_write("Language", text.c_str());
     if (selectedText(dialog, IDC_OPT_SPEED_LIST, &text)) {
         for (int entry = 0; entry < 3; ++entry) {
-            if (text == std::string(slot(49 + entry)).substr(0, EntryLimit)) {
+            if (text == std::string(slot(SpeedSlots[entry])).substr(0, EntryLimit)) {
                 settings_write("WriteSpeed", SpeedValues[entry]);
                 break;
             }
@@ -109,7 +110,8 @@ void apply(HWND dialog) {
     bool verify = IsDlgButtonChecked(dialog, IDC_OPT_VERIFY) == BST_CHECKED;
     settings_write("Verify", verify ? "1" : "0");
     appState.verifyAfterWrite = verify;
-    MessageBoxA(dialog, slot(45), slot(46), MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(dialog, slot(SlotOptionsSaved), slot(SlotOptionsCaption),
+                MB_OK | MB_ICONINFORMATION);
     EndDialog(dialog, IDOK);
 }
 

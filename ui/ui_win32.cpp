@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/app_state.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "ui/main_window.h"
 #include "ui/resource_ids.h"
-#include "ui/ui_ops.h"
 
 namespace {
 

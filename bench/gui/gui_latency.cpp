@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::string folder = makeInstallFolder("bench");
     VantrelProcess app;
     if (!app.start(folder, directives) ||
-        !waitUntil([&] { return app.statusText(0) == slotText(12); }, 20000)) {
+        !waitUntil([&] { return app.statusText(0) == slotText(SlotPhoneAttached); }, 20000)) {
         std::fprintf(stderr, "the program did not come up with a phone attached\n");
         return 1;
     }
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         Sleep(10);
     }
     double jobMs = msSince(pressed);
-    bool cleanLog = app.text(app.control(IDC_MAIN_LOG)).find(slotText(19)) != std::string::npos;
+    bool cleanLog =
+        app.text(app.control(IDC_MAIN_LOG)).find(slotText(SlotPhoneRestarted)) != std::string::npos;
 
     std::printf("answers %zu  p50 %.2f ms  p99 %.2f ms  max %.2f ms\n", answers.size(),
                 percentile(answers, 50), percentile(answers, 99), percentile(answers, 100));

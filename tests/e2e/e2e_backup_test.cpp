@@ -21,7 +21,7 @@ TEST_F(E2eBackup, AllEightGroupsComeBackByteForByte) {
     std::string out = root + "/backup.sbf";
     RunResult result = run({"backup", out});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_NE((result.out + result.err).find(text(41)), std::string::npos);
+    EXPECT_NE((result.out + result.err).find(text(SlotBackupDone)), std::string::npos);
     EXPECT_EQ(sentCount("POWER_DOWN"), 1);
 
     std::string splitDir = root + "/split";
@@ -49,7 +49,7 @@ TEST_F(E2eBackup, NoAnswerInTheThirdGroupLeavesNoSuperfileAndThePhoneOn) {
     EXPECT_EQ(sentCount("READ"), 457);
     EXPECT_EQ(sentCount("POWER_DOWN"), 0);
     EXPECT_FALSE(result.err.empty());
-    EXPECT_EQ((result.out + result.err).find(text(41)), std::string::npos);
+    EXPECT_EQ((result.out + result.err).find(text(SlotBackupDone)), std::string::npos);
 }
 
 TEST_F(E2eBackup, GroupsListPicksTheGroupsAndBadListsAreUsageErrors) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 struct RunResult {
     int exitCode = -1; // -1 when the program did not end normally

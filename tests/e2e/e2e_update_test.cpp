@@ -95,9 +95,9 @@ TEST_F(E2eUpdate, FromSuperfileAndFromShxLeavesExactlyTheImagesAndRemovesTheSet)
             EXPECT_FALSE(fs::exists(workDir + "/" + name)) << name;
         }
         EXPECT_EQ(sentCount("RESTART"), 1);
-        EXPECT_NE(result.out.find(text(19)), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
         if (shx) {
-            EXPECT_NE(result.out.find(text(13)), std::string::npos) << result.out;
+            EXPECT_NE(result.out.find(text(SlotShxSplit)), std::string::npos) << result.out;
         }
         fs::remove(logPath);
     }
@@ -137,7 +137,7 @@ TEST_F(E2eUpdate, UnplugDuringTheWritesStopsWithoutRestartAndKeepsTheSet) {
     EXPECT_FALSE(result.err.empty());
     EXPECT_EQ(sentCount("RESTART"), 0);
     EXPECT_TRUE(setRemains());
-    EXPECT_EQ(result.out.find(text(18)), std::string::npos);
+    EXPECT_EQ(result.out.find(text(SlotGroupsWritten)), std::string::npos);
 }
 
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
@@ -151,7 +151,7 @@ TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
     EXPECT_EQ(result.exitCode, 1);
     // Refused by the check, before the splitter and before any wait.
     EXPECT_NE(result.err.find(text(SlotFileCheckFailed)), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find(text(39)), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;
     EXPECT_LT(seconds, 20);
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The reader takes a path; one file per process, rewritten for every input.

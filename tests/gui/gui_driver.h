@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 // Polls until the condition holds or the time is up; the condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);

@@ -6,7 +6,7 @@
 
 #include "superfile/catalogue.h"
 #include "tests/gui/gui_driver.h"
-#include "ui/app_state.h"
+#include "app/app_state.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -31,13 +31,14 @@ TEST(UpdateJob, WritesTheChosenFileAndRefusesToCloseMeanwhile) {
 
     VantrelProcess app;
     ASSERT_TRUE(app.start(folder, "usb-delay on;after-close stay"));
-    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(12); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(SlotPhoneAttached); }, 10000));
 
     app.click(app.control(IDC_MAIN_BROWSE));
     ASSERT_TRUE(app.chooseInFileDialog(flashFile, 10000));
     std::string header = std::string(32, ' ') +
-                         "-------------------Debug log-------------------\r\n" + slotText(20) +
-                         flashFile + slotText(21) + "\r\n" + slotText(22);
+                         "-------------------Debug log-------------------\r\n" +
+                         slotText(SlotChosenBefore) + flashFile + slotText(SlotChosenAfter) +
+                         "\r\n" + slotText(SlotChosenNext);
     EXPECT_EQ(app.text(app.control(IDC_MAIN_LOG)), header);
     EXPECT_EQ(app.text(app.control(IDC_MAIN_FILE_FIELD)), flashFile);
 
@@ -68,7 +69,8 @@ TEST(UpdateJob, WritesTheChosenFileAndRefusesToCloseMeanwhile) {
     size_t at = log.find(header);
     EXPECT_EQ(at, 0u);
     // Read back after writing, as the settings ask by default.
-    for (int slot : {15, 14, 16, 17, int(SlotVerified), 18, 19}) {
+    for (TextSlot slot : {SlotLoaderUpload, SlotLoaderStarted, SlotEraseBegin, SlotEraseDone,
+                          SlotVerified, SlotGroupsWritten, SlotPhoneRestarted}) {
         size_t next = log.find(std::string("\r\n") + slotText(slot), at);
         EXPECT_NE(next, std::string::npos) << "log line of slot " << slot << " in\n" << log;
         if (next != std::string::npos)
@@ -114,7 +116,7 @@ struct WarningCase {
     bool backup;
     bool chooseFile;
     const char* sim;
-    int slot;
+    TextSlot slot;
 };
 
 class JobWarning : public testing::TestWithParam<WarningCase> {};
@@ -136,17 +138,17 @@ TEST_P(JobWarning, IsShownAsAWarningAndTheControlsComeBack) {
     std::string text, caption;
     ASSERT_TRUE(app.answerMessageBox(&text, &caption, 20000));
     EXPECT_EQ(text, slotText(c.slot));
-    EXPECT_EQ(caption, slotText(36));
+    EXPECT_EQ(caption, slotText(SlotWarningCaption));
     int panelButton = c.backup ? IDC_MAIN_BACK : IDC_MAIN_FORWARD;
     EXPECT_TRUE(waitUntil([&] { return jobControlsEnabled(app, panelButton); }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JobWarning,
-    testing::Values(WarningCase{"nofile", false, false, "", 40},
-                    WarningCase{"nophone", false, true, "attached no", 39},
-                    WarningCase{"backupnofile", true, false, "", 37},
-                    WarningCase{"backupnophone", true, true, "attached no", 35}),
+    testing::Values(WarningCase{"nofile", false, false, "", SlotUpdateNoFile},
+                    WarningCase{"nophone", false, true, "attached no", SlotUpdateNoPhone},
+                    WarningCase{"backupnofile", true, false, "", SlotBackupNoFile},
+                    WarningCase{"backupnophone", true, true, "attached no", SlotBackupNoPhone}),
     [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
 
 TEST(BackupJob, ReadsTheTickedGroupsIntoTheChosenSuperfile) {
@@ -154,7 +156,7 @@ TEST(BackupJob, ReadsTheTickedGroupsIntoTheChosenSuperfile) {
     registrySet("LastPanel", "1");
     VantrelProcess app;
     ASSERT_TRUE(app.start(folder, "usb-delay on"));
-    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(12); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(SlotPhoneAttached); }, 10000));
 
     // Only CG17 and CG18 (rows 6 and 7): a small read-out.
     for (int row = 0; row < 6; ++row)
@@ -173,7 +175,7 @@ TEST(BackupJob, ReadsTheTickedGroupsIntoTheChosenSuperfile) {
     HWND box = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
-            box = app.waitForDialog(slotText(41), 0);
+            box = app.waitForDialog(slotText(SlotBackupDone), 0);
             return box != nullptr;
         },
         60000));
@@ -182,8 +184,8 @@ TEST(BackupJob, ReadsTheTickedGroupsIntoTheChosenSuperfile) {
     EXPECT_TRUE(app.running());
     std::string text, caption;
     ASSERT_TRUE(app.answerMessageBox(&text, &caption, 5000));
-    EXPECT_EQ(text, slotText(41));
-    EXPECT_EQ(caption, slotText(41));
+    EXPECT_EQ(text, slotText(SlotBackupDone));
+    EXPECT_EQ(caption, slotText(SlotBackupDone));
 
     ASSERT_TRUE(waitUntil([&] { return jobControlsEnabled(app, IDC_MAIN_BACK); }, 20000));
     EXPECT_FALSE(IsWindowEnabled(app.control(IDC_MAIN_FORWARD)));

@@ -24,9 +24,12 @@ TEST_P(PanelAtStart, ComesUpInTheStoredPanelWithItsControls) {
     VantrelProcess app;
     ASSERT_TRUE(app.start(folder, "attached no"));
     bool backup = GetParam().backup;
-    EXPECT_EQ(app.text(app.control(IDC_MAIN_FRAME)), slotText(backup ? 1 : 0));
-    EXPECT_EQ(app.text(app.control(IDC_MAIN_FILE_LABEL)), slotText(backup ? 7 : 9));
-    EXPECT_EQ(app.text(app.control(IDC_MAIN_START)), slotText(backup ? 6 : 8));
+    EXPECT_EQ(app.text(app.control(IDC_MAIN_FRAME)),
+              slotText(backup ? SlotBackupTitle : SlotUpdateTitle));
+    EXPECT_EQ(app.text(app.control(IDC_MAIN_FILE_LABEL)),
+              slotText(backup ? SlotBackupFile : SlotUpdateFile));
+    EXPECT_EQ(app.text(app.control(IDC_MAIN_START)),
+              slotText(backup ? SlotStartBackup : SlotStartUpdate));
     EXPECT_EQ(IsWindowVisible(app.groupList()) != 0, backup);
     EXPECT_EQ(IsWindowVisible(app.control(IDC_MAIN_LOG)) != 0, !backup);
     EXPECT_EQ(IsWindowEnabled(app.control(IDC_MAIN_BACK)) != 0, backup);
@@ -37,11 +40,11 @@ TEST_P(PanelAtStart, ComesUpInTheStoredPanelWithItsControls) {
     EXPECT_TRUE(IsWindowEnabled(app.groupList()));
 
     // Texts set once at creation, whatever the panel.
-    EXPECT_EQ(app.text(app.control(IDC_MAIN_STATE_LABEL)), slotText(10));
-    EXPECT_EQ(app.text(app.control(IDC_MAIN_OPTIONS)), slotText(42));
+    EXPECT_EQ(app.text(app.control(IDC_MAIN_STATE_LABEL)), slotText(SlotCurrentState));
+    EXPECT_EQ(app.text(app.control(IDC_MAIN_OPTIONS)), slotText(SlotOptionsButton));
     EXPECT_EQ(app.text(app.control(IDC_MAIN_ABOUT)), "About");
     EXPECT_EQ(app.text(app.control(IDC_MAIN_PERCENT)), "0%");
-    EXPECT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(11); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(SlotNoPhone); }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(LastPanel, PanelAtStart,
@@ -79,7 +82,7 @@ TEST(MainWindow, SwitchingPanelsAndClosingStoresLastPanel) {
 
     app.clickAndWait(app.control(IDC_MAIN_FORWARD));
     EXPECT_TRUE(IsWindowVisible(app.groupList()));
-    EXPECT_EQ(app.text(app.control(IDC_MAIN_START)), slotText(6));
+    EXPECT_EQ(app.text(app.control(IDC_MAIN_START)), slotText(SlotStartBackup));
 
     // A forward command while the backup panel is shown changes nothing, even when it
     // reaches the window despite the disabled button.

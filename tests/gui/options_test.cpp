@@ -10,7 +10,7 @@
 
 #include "superfile/catalogue.h"
 #include "tests/gui/gui_driver.h"
-#include "ui/app_state.h"
+#include "app/app_state.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -57,13 +57,15 @@ TEST_P(OptionsOpening, SelectsTheStoredEntries) {
     EXPECT_EQ(selection(dialog, IDC_OPT_SPEED_LIST), c.speedEntry);
     if (c.speedEntry >= 0) {
         EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LIST)),
-                  slotText(49 + c.speedEntry, c.shownTexts));
+                  slotText(SlotSpeedFast + c.speedEntry, c.shownTexts));
     }
 
-    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_LANGUAGE_LABEL)), slotText(47, c.shownTexts));
-    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LABEL)), slotText(48, c.shownTexts));
-    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_APPLY)), slotText(44, c.shownTexts));
-    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_CANCEL)), slotText(43, c.shownTexts));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_LANGUAGE_LABEL)),
+              slotText(SlotLanguage, c.shownTexts));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_SPEED_LABEL)),
+              slotText(SlotWriteSpeed, c.shownTexts));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_APPLY)), slotText(SlotApply, c.shownTexts));
+    EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_CANCEL)), slotText(SlotCancel, c.shownTexts));
     EXPECT_EQ(app.text(GetDlgItem(dialog, IDC_OPT_FRAME)), "Opzioni generali");
     EXPECT_FALSE(IsWindowEnabled(app.main())) << "the dialog is modal";
 
@@ -94,8 +96,8 @@ TEST(OptionsDialog, ApplyStoresTheChoicesAndSaysSo) {
 
     std::string text, caption;
     ASSERT_TRUE(app.answerMessageBox(&text, &caption, 10000));
-    EXPECT_EQ(text, slotText(45));
-    EXPECT_EQ(caption, slotText(46));
+    EXPECT_EQ(text, slotText(SlotOptionsSaved));
+    EXPECT_EQ(caption, slotText(SlotOptionsCaption));
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
     EXPECT_EQ(registryGet("Language"), "LangEn.lng");
     EXPECT_EQ(registryGet("WriteSpeed"), "1280");
@@ -208,7 +210,7 @@ TEST(OptionsDialog, OpeningPutsTheStoredWriteSpeedInUseEvenWhenCancelled) {
     ASSERT_TRUE(writeFile(flashFile, makeSuperfile(0x11DBF800, 8192, 9)));
     VantrelProcess app;
     ASSERT_TRUE(app.start(folder, "after-close stay")); // started with 8192
-    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(12); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(SlotPhoneAttached); }, 10000));
 
     registrySet("WriteSpeed", "1280");
     HWND dialog = openOptions(app);
@@ -222,7 +224,8 @@ TEST(OptionsDialog, OpeningPutsTheStoredWriteSpeedInUseEvenWhenCancelled) {
     ASSERT_TRUE(waitUntil([&] { return !IsWindowEnabled(app.control(IDC_MAIN_START)); }, 5000));
     ASSERT_TRUE(
         waitUntil([&] { return IsWindowEnabled(app.control(IDC_MAIN_START)) != 0; }, 60000));
-    EXPECT_NE(app.text(app.control(IDC_MAIN_LOG)).find(slotText(19)), std::string::npos);
+    EXPECT_NE(app.text(app.control(IDC_MAIN_LOG)).find(slotText(SlotPhoneRestarted)),
+              std::string::npos);
     // Blocks of 1280 bytes and the frame around them, not 8192.
     size_t largest = largestBinFrame(folder + "\\wire.log");
     EXPECT_GT(largest, 1280u);

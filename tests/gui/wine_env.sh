@@ -56,6 +56,6 @@ gui_build() {
     local build="$1"
     shift
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCH=OFF "$@" >/dev/null
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$build" -j2 --target Vantrel vantrel_sim_so vantrel-fixture
 }

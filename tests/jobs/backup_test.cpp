@@ -3,13 +3,13 @@
 #include <future>
 #include <thread>
 
+#include "app/app_state.h"
 #include "jobs/backup.h"
 #include "platform/platform.h"
 #include "sim/sim.h"
 #include "superfile/catalogue.h"
 #include "superfile/split.h"
 #include "tests/jobs/job_fixture.h"
-#include "ui/app_state.h"
 
 namespace fs = std::filesystem;
 
@@ -93,8 +93,8 @@ TEST_F(BackupTest, AllRowsAreReadInRowOrderBuiltAndThePhonePoweredDown) {
 
     UiRecording seen = recorder_snapshot();
     ASSERT_EQ(seen.messages.size(), 1u);
-    EXPECT_EQ(seen.messages[0].text, slotText(41));
-    EXPECT_EQ(seen.messages[0].caption, slotText(41));
+    EXPECT_EQ(seen.messages[0].text, slotText(SlotBackupDone));
+    EXPECT_EQ(seen.messages[0].caption, slotText(SlotBackupDone));
     EXPECT_EQ(seen.messages[0].kind, MessagePlain);
     EXPECT_EQ(seen.progress.back(), 0);
 
@@ -142,7 +142,7 @@ TEST_F(BackupTest, SilentReadInTheThirdGroupBuildsNothingAndKeepsThePhoneOn) {
     EXPECT_EQ(readStarts(),
               (std::vector<uint32_t>{groups[4].start, groups[6].start, groups[7].start}));
     for (const RecordedMessage& m : recorder_snapshot().messages)
-        EXPECT_NE(m.text, slotText(41));
+        EXPECT_NE(m.text, slotText(SlotBackupDone));
 }
 
 TEST_F(BackupTest, FailedBuildNamesTheFileAndDoesNotPowerDown) {
@@ -152,7 +152,7 @@ TEST_F(BackupTest, FailedBuildNamesTheFileAndDoesNotPowerDown) {
     UiRecording seen = recorder_snapshot();
     ASSERT_EQ(seen.messages.size(), 1u);
     EXPECT_EQ(seen.messages[0].text, slotText(SlotBuildFailed) + " " + out);
-    EXPECT_EQ(seen.messages[0].caption, slotText(23));
+    EXPECT_EQ(seen.messages[0].caption, slotText(SlotErrorCaption));
     EXPECT_EQ(seen.messages[0].kind, MessageError);
     EXPECT_EQ(count("POWER_DOWN"), 0);
 }
@@ -164,8 +164,10 @@ TEST_F(BackupTest, MissingTargetOrPhoneWarnsAndSendsNothing) {
     EXPECT_EQ(backup_run("", allRows()), -1);
     EXPECT_EQ(backup_run(root + "/backup.sbf", allRows()), -1);
     UiRecording seen = recorder_snapshot();
-    EXPECT_EQ(messageTexts(seen), (std::vector<std::string>{slotText(37) + "|" + slotText(36),
-                                                            slotText(35) + "|" + slotText(36)}));
+    EXPECT_EQ(messageTexts(seen),
+              (std::vector<std::string>{
+                  slotText(SlotBackupNoFile) + "|" + slotText(SlotWarningCaption),
+                  slotText(SlotBackupNoPhone) + "|" + slotText(SlotWarningCaption)}));
     EXPECT_EQ(seen.jobRunning, (std::vector<bool>{true, false, true, false}));
     EXPECT_TRUE(sentNames().empty());
 }

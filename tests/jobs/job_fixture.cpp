@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_state.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
 #include "link/transport.h"
 #include "sim/sim.h"
-#include "ui/app_state.h"
 
 namespace fs = std::filesystem;
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <future>
 
+#include "app/app_state.h"
 #include "jobs/update.h"
 #include "link/commands.h"
 #include "link/monitor.h"
@@ -9,7 +10,6 @@
 #include "superfile/build.h"
 #include "superfile/catalogue.h"
 #include "tests/jobs/job_fixture.h"
-#include "ui/app_state.h"
 
 namespace fs = std::filesystem;
 
@@ -80,8 +80,9 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
         EXPECT_FALSE(fs::exists(workPath(name))) << name;
 
     UiRecording seen = recorder_snapshot();
-    std::vector<std::string> log = {slotText(15), slotText(14), slotText(16),
-                                    slotText(17), slotText(18), slotText(19)};
+    std::vector<std::string> log = {slotText(SlotLoaderUpload),  slotText(SlotLoaderStarted),
+                                    slotText(SlotEraseBegin),    slotText(SlotEraseDone),
+                                    slotText(SlotGroupsWritten), slotText(SlotPhoneRestarted)};
     EXPECT_EQ(seen.log, log);
     EXPECT_TRUE(seen.messages.empty());
     ASSERT_FALSE(seen.progress.empty());
@@ -138,8 +139,8 @@ TEST_F(UpdateTest, MissingOrDamagedListSendsNothing) {
         link_releasePhone();
         UiRecording seen = recorder_snapshot();
         ASSERT_EQ(seen.messages.size(), 1u) << list;
-        EXPECT_EQ(seen.messages[0].text, slotText(33));
-        EXPECT_EQ(seen.messages[0].caption, slotText(23));
+        EXPECT_EQ(seen.messages[0].text, slotText(SlotListOpen));
+        EXPECT_EQ(seen.messages[0].caption, slotText(SlotErrorCaption));
         EXPECT_EQ(seen.messages[0].kind, MessageError);
     }
     for (const std::string& name : sentNames())
@@ -155,7 +156,7 @@ TEST_F(UpdateTest, FromSuperfileLeavesTheImagesInThePhone) {
     EXPECT_FALSE(setRemains());
     UiRecording seen = recorder_snapshot();
     EXPECT_EQ(seen.jobRunning, (std::vector<bool>{true, false}));
-    EXPECT_EQ(seen.log.front(), slotText(15)); // no SHX line for a superfile
+    EXPECT_EQ(seen.log.front(), slotText(SlotLoaderUpload)); // no SHX line for a superfile
     EXPECT_FALSE(appState.monitorPaused);
 }
 
@@ -190,8 +191,8 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
         std::string file;
         std::vector<std::string> messages;
     } cases[] = {
-        {"", {slotText(40) + "|" + slotText(36)}},
-        {root + "/missing.sbf", {slotText(40) + "|" + slotText(36)}},
+        {"", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
+        {root + "/missing.sbf", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
         // The check refuses these before the splitter sees them, with what it found.
         {root + "/folder.shx", {checkRefusal("line 0: error: the file cannot be read")}},
         {root + "/plain.shx",
@@ -225,8 +226,9 @@ TEST_F(UpdateTest, NoPhoneStillSplitsThenWarnsAndKeepsTheSet) {
     startMonitor(false);
     appState.phoneWaitSeconds = 0;
     EXPECT_EQ(update_run(sbf), -1);
-    EXPECT_EQ(messageTexts(recorder_snapshot()),
-              std::vector<std::string>{slotText(39) + "|" + slotText(36)});
+    EXPECT_EQ(
+        messageTexts(recorder_snapshot()),
+        std::vector<std::string>{slotText(SlotUpdateNoPhone) + "|" + slotText(SlotWarningCaption)});
     EXPECT_TRUE(setRemains());
     EXPECT_TRUE(sentNames().empty());
 }
@@ -250,7 +252,7 @@ TEST_F(UpdateTest, FailureMidWayKeepsTheSetAndSendsNoRestart) {
         EXPECT_EQ(std::count(names.begin(), names.end(), "RESTART"), 0);
         UiRecording seen = recorder_snapshot();
         EXPECT_FALSE(seen.messages.empty()); // the user is told
-        EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), slotText(18)), 0);
+        EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), slotText(SlotGroupsWritten)), 0);
         stopMonitor();
     }
 }

@@ -8,7 +8,7 @@
 #include "sim/sim.h"
 #include "superfile/catalogue.h"
 #include "tests/jobs/job_fixture.h"
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 namespace fs = std::filesystem;
 

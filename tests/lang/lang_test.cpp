@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/app_state.h"
 #include "platform/platform.h"
-#include "ui/app_state.h"
 
 namespace {
 
@@ -97,23 +97,24 @@ TEST(LangLoad, ShippedFilesFillEverySlotInUse) {
             EXPECT_GT(std::strlen(table->slots[slot]), 0u) << name << " slot " << slot;
         EXPECT_STREQ(table->slots[SlotVerifyFailed + 1], "") << name;
         // Texts whose place is fixed by a template control keep to its Italian default's length.
-        EXPECT_LE(std::strlen(table->slots[11]), 28u) << name;
+        EXPECT_LE(std::strlen(table->slots[SlotNoPhone]), 28u) << name;
     }
 }
 
 TEST(LangLoad, ItalianDefaultsMatchTheTemplates) {
     auto table = std::make_unique<TextTable>();
     ASSERT_EQ(lang_loadInto(table.get(), path_join(path_programDir(), "LangIt.lng").c_str()), 0);
-    EXPECT_STREQ(table->slots[0], "Aggiornamento");
-    EXPECT_STREQ(table->slots[8], "Inizia aggiornamento");
-    EXPECT_STREQ(table->slots[9], "File dell'aggiornamento:");
-    EXPECT_STREQ(table->slots[10], "Stato operazione corrente:");
-    EXPECT_STREQ(table->slots[11], "Nessun dispositivo connesso");
-    EXPECT_STREQ(table->slots[42], "Opzioni");
-    EXPECT_STREQ(table->slots[43], "Annulla");
-    EXPECT_STREQ(table->slots[44], "Applica");
-    EXPECT_STREQ(table->slots[47], "Lingua:");
-    EXPECT_STREQ(table->slots[48], "Velocit\xE0 scrittura:"); // single-byte text, as shown
+    EXPECT_STREQ(table->slots[SlotUpdateTitle], "Aggiornamento");
+    EXPECT_STREQ(table->slots[SlotStartUpdate], "Inizia aggiornamento");
+    EXPECT_STREQ(table->slots[SlotUpdateFile], "File dell'aggiornamento:");
+    EXPECT_STREQ(table->slots[SlotCurrentState], "Stato operazione corrente:");
+    EXPECT_STREQ(table->slots[SlotNoPhone], "Nessun dispositivo connesso");
+    EXPECT_STREQ(table->slots[SlotOptionsButton], "Opzioni");
+    EXPECT_STREQ(table->slots[SlotCancel], "Annulla");
+    EXPECT_STREQ(table->slots[SlotApply], "Applica");
+    EXPECT_STREQ(table->slots[SlotLanguage], "Lingua:");
+    EXPECT_STREQ(table->slots[SlotWriteSpeed],
+                 "Velocit\xE0 scrittura:"); // single-byte text, as shown
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transport.h"
-#include "ui/app_state.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST(AnswerParsing, CannedAnswers) {
 }
 
 TEST(VersionText, SplitLikeStrtokAtColons) {
-    std::strcpy(appState.texts.slots[34], "Unknown version");
+    std::strcpy(appState.texts.slots[SlotNoVersion], "Unknown version");
     struct Case {
         const char* data;
         const char* text;

@@ -11,29 +11,29 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "link/transfer.h"
 #include "link/transport.h"
 #include "sim/sim.h"
 #include "tests/support/ui_recorder.h"
-#include "ui/app_state.h"
 
 inline void link_setTexts() {
-    static const std::pair<int, const char*> texts[] = {
-        {11, "No phone"},
-        {12, "Phone attached"},
-        {14, "Loader started"},
-        {23, "Error"},
-        {26, "Send failed"},
-        {27, "Cannot open"},
-        {28, "Query failed"},
-        {29, "Erase address failed"},
-        {30, "Map failed"},
-        {31, "RQRC failed"},
-        {32, "JUMP failed"},
-        {34, "Unknown version"},
+    static const std::pair<TextSlot, const char*> texts[] = {
+        {SlotNoPhone, "No phone"},
+        {SlotPhoneAttached, "Phone attached"},
+        {SlotLoaderStarted, "Loader started"},
+        {SlotErrorCaption, "Error"},
+        {SlotSendFailed, "Send failed"},
+        {SlotImageOpen, "Cannot open"},
+        {SlotQueryFailed, "Query failed"},
+        {SlotEraseAddr, "Erase address failed"},
+        {SlotEraseMap, "Map failed"},
+        {SlotLoaderRange, "RQRC failed"},
+        {SlotLoaderJump, "JUMP failed"},
+        {SlotNoVersion, "Unknown version"},
         {SlotUsbMissing, "USB missing"},
         {SlotPhoneNotOpened, "Phone not opened"},
-        {SlotImageNotCreated, "Cannot create"},
+        {SlotImageCreate, "Cannot create"},
         {SlotBadBlockSize, "Bad block size"},
         {SlotNoAnswer, "No answer"},
     };

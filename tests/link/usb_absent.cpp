@@ -1,5 +1,5 @@
 // The USB seam as it is on Windows without libusb0.dll: every call fails, nothing is found.
-#include "link/usb_api.h"
+#include "platform/usb_api.h"
 
 bool usb_apiAvailable() {
     return false;

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <thread>
 
+#include "app/app_state.h"
 #include "link/monitor.h"
 #include "tests/support/ui_recorder.h"
-#include "ui/app_state.h"
 
 namespace {
 
 TEST(UsbMissing, NoPhoneShownAndUserToldOnce) {
-    std::strcpy(appState.texts.slots[11], "No phone");
-    std::strcpy(appState.texts.slots[23], "Error");
+    std::strcpy(appState.texts.slots[SlotNoPhone], "No phone");
+    std::strcpy(appState.texts.slots[SlotErrorCaption], "Error");
     std::strcpy(appState.texts.slots[SlotUsbMissing], "USB library missing");
     recorder_reset();
     appState.monitorStop = false;

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/app_state.h"
 #include "platform/platform.h"
 #include "temp_dir.h"
-#include "ui/app_state.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "link/usb_api.h"
+#include "platform/usb_api.h"
 
 namespace {
 

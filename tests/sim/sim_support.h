@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "link/usb_api.h"
+#include "platform/usb_api.h"
 
 using Bytes = std::vector<uint8_t>;
 

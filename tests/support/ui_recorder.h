@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ui_ops.h"
+#include "app/ui_ops.h"
 
 struct RecordedMessage {
     std::string text;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/text_slots.h"
 #include "superfile/catalogue.h"
 
 struct usb_dev_handle;
@@ -16,25 +17,6 @@ constexpr int TextSlotSize = 512; // 511 characters and the terminator
 // Filled once at start-up before a second thread exists; read without a lock afterwards.
 struct TextTable {
     char slots[TextSlotCount][TextSlotSize];
-};
-
-// Slots beyond the 52 of the classic table: messages for failures we report
-// that the classic texts have no words for. Shipped language files fill them.
-enum ExtraTextSlot {
-    SlotFileDamaged = 52,      // flash file malformed (bad record or length)
-    SlotUsbMissing = 53,       // the USB library is not installed
-    SlotPhoneNotOpened = 54,   // phone seen but cannot be opened or claimed
-    SlotImageNotCreated = 55,  // a read-out image file cannot be created; the path follows
-    SlotBadBlockSize = 56,     // the write block size is outside 1..10231
-    SlotBuildFailed = 57,      // the superfile could not be built; the path follows
-    SlotNoAnswer = 58,         // the phone did not answer, or answered short
-    SlotFileCheckFailed = 59,  // the flash file has errors; the findings follow
-    SlotFileCheckForced = 60,  // the same, written all the same (--force); the findings follow
-    SlotVerifyOption = 61,     // Options check box: read back after writing
-    SlotVerifying = 62,        // log: a group is being read back; its name and n/m follow
-    SlotVerified = 63,         // log: a group read back equal; its name follows
-    SlotVerifyRepaired = 64,   // log: a KiB written again and then equal; group, address follow
-    SlotVerifyFailed = 65,     // a KiB still differs after writing it again; group, address follow
 };
 
 struct AppState {

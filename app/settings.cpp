@@ -1,7 +1,7 @@
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "platform/platform.h"
-#include "ui/app_state.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,7 +32,8 @@ void app_loadSettings() {
     std::string language = readSetting("Language", "LangIt.lng");
     std::string languagePath = path_join(appState.installPath, language);
     std::string speed;
-    appState.writeSpeed = settings_read("WriteSpeed", &speed) == 0 ? std::atoi(speed.c_str()) : 8192;
+    appState.writeSpeed =
+        settings_read("WriteSpeed", &speed) == 0 ? std::atoi(speed.c_str()) : 8192;
     // Reading back after writing is on unless switched off with "0".
     std::string verify;
     appState.verifyAfterWrite = settings_read("Verify", &verify) != 0 || verify != "0";

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ui/app_state.h"
+#include "app/app_state.h"
 
 namespace {
 

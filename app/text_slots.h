@@ -1,0 +1,72 @@
+// Names of the language-text slots. A language file holds one text per line and the
+// order of its lines gives the slot, so this list follows the shipped files line by line.
+#pragma once
+
+enum TextSlot : int {
+    SlotUpdateTitle = 0,
+    SlotBackupTitle = 1,
+    SlotColumnGroup = 2,
+    SlotColumnStart = 3,
+    SlotColumnEnd = 4,
+    SlotColumnProgress = 5,
+    SlotStartBackup = 6,
+    SlotBackupFile = 7,
+    SlotStartUpdate = 8,
+    SlotUpdateFile = 9,
+    SlotCurrentState = 10,
+    SlotNoPhone = 11,
+    SlotPhoneAttached = 12,
+    SlotShxSplit = 13,
+    SlotLoaderStarted = 14,
+    SlotLoaderUpload = 15,
+    SlotEraseBegin = 16,
+    SlotEraseDone = 17,
+    SlotGroupsWritten = 18,
+    SlotPhoneRestarted = 19,
+    SlotChosenBefore = 20,
+    SlotChosenAfter = 21,
+    SlotChosenNext = 22,
+    SlotErrorCaption = 23,
+    SlotShxOpen = 24,
+    SlotNotSuperfile = 25,
+    SlotSendFailed = 26,
+    SlotImageOpen = 27,
+    SlotQueryFailed = 28,
+    SlotEraseAddr = 29,
+    SlotEraseMap = 30,
+    SlotLoaderRange = 31,
+    SlotLoaderJump = 32,
+    SlotListOpen = 33,
+    SlotNoVersion = 34,
+    SlotBackupNoPhone = 35,
+    SlotWarningCaption = 36,
+    SlotBackupNoFile = 37,
+    SlotSplitFailed = 38,
+    SlotUpdateNoPhone = 39,
+    SlotUpdateNoFile = 40,
+    SlotBackupDone = 41,
+    SlotOptionsButton = 42,
+    SlotCancel = 43,
+    SlotApply = 44,
+    SlotOptionsSaved = 45,
+    SlotOptionsCaption = 46,
+    SlotLanguage = 47,
+    SlotWriteSpeed = 48,
+    SlotSpeedFast = 49,
+    SlotSpeedNormal = 50,
+    SlotSpeedSafe = 51,
+    SlotFileDamaged = 52,
+    SlotUsbMissing = 53,
+    SlotPhoneNotOpened = 54,
+    SlotImageCreate = 55,
+    SlotBadBlockSize = 56,
+    SlotBuildFailed = 57,
+    SlotNoAnswer = 58,
+    SlotFileCheckFailed = 59, // the flash file has errors; the findings follow
+    SlotFileCheckForced = 60, // the same, written all the same (--force); the findings follow
+    SlotVerifyOption = 61,    // Options check box: read back after writing
+    SlotVerifying = 62,       // log: a group is being read back; its name and n/m follow
+    SlotVerified = 63,        // log: a group read back equal; its name follows
+    SlotVerifyRepaired = 64,  // log: a KiB written again and then equal; group, address follow
+    SlotVerifyFailed = 65,    // a KiB still differs after writing again; group, address follow
+};
