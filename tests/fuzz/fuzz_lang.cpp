@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,7 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The reader takes a path; one file per process, rewritten for every input.
-    static const std::string path = "/tmp/fuzz-lang-" + std::to_string(getpid()) + ".lng";
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("fuzz-lang-" + std::to_string(getpid()) + ".lng"))
+                                        .string();
+    static const int removedAtExit = std::atexit([] { std::remove(path.c_str()); });
+    (void)removedAtExit;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return 0;
