@@ -32,6 +32,8 @@ struct CliOptions {
     bool once = false;
     bool quiet = false;
     bool verbose = false;
+    bool force = false;    // update: write a file that failed its check
+    bool noVerify = false; // update: do not read back what was written
     bool help = false;
     bool version = false;
     std::string buildFile;          // --help-man, -bash, -zsh: a file the build installs
@@ -60,6 +62,8 @@ int cmd_backup(const CliOptions& options);
 int cmd_monitor(const CliOptions& options);
 int cmd_devices(const CliOptions& options);
 int cmd_help(const CliOptions& options);
+int cmd_verify(const CliOptions& options);
+int cmd_convert(const CliOptions& options);
 
 // Parses argv into options; 0, or -1 with the error in options->errorSlot/errorDetail.
 int cli_parseOptions(int argc, char** argv, CliOptions* options);

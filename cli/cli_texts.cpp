@@ -107,6 +107,13 @@ const char* const DefaultTexts[] = {
     "A phone in flash mode is attached but cannot be opened; 'vantrel devices' shows the "
     "access-right hint.",
     "The log file cannot be written:",
+    "check a flash file without a phone",
+    "turn an .sbf into an .shx or an .shx into an .sbf",
+    "write a file that failed its check (experts only)",
+    "do not read back what was written",
+    "give the input and the output file",
+    "converts an .sbf into an .shx or an .shx into an .sbf",
+    "checking",
 };
 constexpr int DefaultCount = sizeof DefaultTexts / sizeof DefaultTexts[0];
 static_assert(DefaultCount == SlotCliEnd - SlotCliUsage);

@@ -19,6 +19,7 @@
 #include "cli/progress.h"
 #include "cli/terminal_ui.h"
 #include "jobs/backup.h"
+#include "jobs/file_check.h"
 #include "jobs/job_progress.h"
 #include "jobs/update.h"
 #include "link/monitor.h"
@@ -242,6 +243,14 @@ int cmd_update(const CliOptions& options) {
     if (options.args.size() != 1)
         return cli_usageError(options, SlotCliErrOneFlashFile);
     appState.selectedFile = options.args[0];
+    filecheck_setForce(options.force);
+    if (options.noVerify)
+        appState.verifyAfterWrite = false;
+    // Checked before the monitor starts, so a refused file sends not even a query. The job
+    // checks again; with --force it logs the findings there.
+    if (!options.force && file_isRegular(options.args[0].c_str()) &&
+        filecheck_beforeUpdate(options.args[0]) != 0)
+        return ExitRefused;
     FlashFileInfo info;
     int status = checkFlashFile(options.args[0], &info);
     if (status != ExitDone)
@@ -252,7 +261,10 @@ int cmd_update(const CliOptions& options) {
     progress_beginJob(ProgressJob::Update, {}, work.path);
     double seconds = 0;
     status = runWithPhone(options, SlotUpdateNoPhone, update_start, &seconds);
-    uint64_t bytes = jobProgress.totalBytes;
+    // What was written; a read-back after it counts its own bytes.
+    uint64_t bytes = 0;
+    for (const ImageInfo& image : info.images)
+        bytes += image.length;
     if (status == ExitDone)
         output_line(stdout,
                     cli_format(SlotCliUpdateSummary, std::to_string(info.images.size()),

@@ -3,7 +3,7 @@
 
 // One row per command; --help and the manual page list them in this order.
 const CliCommand CliCommands[] = {
-    {"update", cmd_update, "update FILE",
+    {"update", cmd_update, "update FILE [--force] [--no-verify]",
      "write an .sbf or .shx flash file into the attached phone", false, SlotCliSumUpdate},
     {"backup", cmd_backup, "backup OUT.sbf [--groups LIST]",
      "read code groups out of the phone into a superfile", true, SlotCliSumBackup},
@@ -13,6 +13,10 @@ const CliCommand CliCommands[] = {
      "build a superfile from read-out images and Default.ldr", true, SlotCliSumBuild},
     {"info", cmd_info, "info FILE",
      "list a flash file's images: address, length, code group, check value", false, SlotCliSumInfo},
+    {"verify", cmd_verify, "verify FILE", "check a flash file without a phone", false,
+     SlotCliSumVerify},
+    {"convert", cmd_convert, "convert IN OUT", "turn an .sbf into an .shx or an .shx into an .sbf",
+     false, SlotCliSumConvert},
     {"monitor", cmd_monitor, "monitor", "show the connection and version texts as they change",
      false, SlotCliSumMonitor},
     {"devices", cmd_devices, "devices [--json]", "list the phones in flash mode attached now",

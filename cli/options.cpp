@@ -16,6 +16,8 @@ const CliOption CliOptionTable[] = {
     {"--device", nullptr, "BUS:DEV", SlotCliOptDevice, "update backup monitor"},
     {"--json", nullptr, nullptr, SlotCliOptJson, "devices"},
     {"--once", nullptr, nullptr, SlotCliOptOnce, "monitor"},
+    {"--force", nullptr, nullptr, SlotCliOptForce, "update"},
+    {"--no-verify", nullptr, nullptr, SlotCliOptNoVerify, "update"},
     {"--quiet", "-q", nullptr, SlotCliOptQuiet, nullptr},
     {"--verbose", "-v", nullptr, SlotCliOptVerbose, nullptr},
     {"--log", nullptr, "FILE", SlotCliOptLog, nullptr},
@@ -112,6 +114,10 @@ void setFlag(CliOptions* options, const std::string& name) {
         options->quiet = true;
     else if (name == "--verbose")
         options->verbose = true;
+    else if (name == "--force")
+        options->force = true;
+    else if (name == "--no-verify")
+        options->noVerify = true;
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Step { Loader, Erase, Transfer, Done };
+enum class Step { Loader, Erase, Transfer, Verify };
 
 struct Display {
     bool terminal = false;
@@ -29,6 +29,9 @@ struct Display {
     unsigned generation = 0;
     Step step = Step::Loader;
     bool loaderDone = false; // a backup: the RAM loader was started
+    // An update reads its groups back after writing them: a second count of bytes begins.
+    unsigned phaseGeneration = 0;
+    bool verifying = false;
     bool barShown = false;
     Clock::time_point started;
     bool timing = false;
@@ -91,6 +94,8 @@ std::string stepName(Step step) {
         return cli_text(SlotCliRamLoader);
     case Step::Erase:
         return cli_text(SlotCliStepErase);
+    case Step::Verify:
+        return cli_text(SlotCliStepVerify);
     default:
         return cli_text(display.job == ProgressJob::Update ? SlotCliStepWrite : SlotCliStepRead);
     }
@@ -200,6 +205,20 @@ void draw(int percent) {
         readUpdateItems();
         display.itemsRead = true;
     }
+    unsigned generation = jobProgress.generation;
+    if (display.phaseGeneration == 0) {
+        display.phaseGeneration = generation;
+    } else if (generation != display.phaseGeneration) {
+        display.phaseGeneration = generation;
+        if (display.job == ProgressJob::Update && !display.verifying) {
+            // The read-back covers the groups, not the loader.
+            finishPipedItem();
+            display.verifying = true;
+            if (!display.items.empty())
+                display.items.erase(display.items.begin());
+            display.timing = false;
+        }
+    }
     if (!display.timing) {
         display.timing = true;
         display.started = Clock::now();
@@ -208,7 +227,9 @@ void draw(int percent) {
     BarState state;
     int index = currentItem(finished);
     bool loaderOfBackup = display.job == ProgressJob::Backup && !display.loaderDone;
-    if (display.job == ProgressJob::Update && index == 0)
+    if (display.verifying)
+        display.step = Step::Verify;
+    else if (display.job == ProgressJob::Update && index == 0)
         display.step = Step::Loader;
     else if (display.job == ProgressJob::Update && display.step == Step::Loader)
         display.step = Step::Transfer;

@@ -6,9 +6,11 @@
 
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "jobs/file_check.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
+#include "jobs/verify_write.h"
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
@@ -32,6 +34,8 @@ int updateSteps(const std::string& flashFile) {
         job_warn(SlotUpdateNoFile);
         return -1;
     }
+    if (filecheck_beforeUpdate(flashFile) != 0)
+        return -1;
     if (job_splitFlashFile(flashFile) != 0) {
         job_warn(SlotSplitFailed);
         return -1;
@@ -87,6 +91,9 @@ int update_flash() {
         jobProgress_itemDone();
     }
 
+    // Read back before the set is removed and the phone restarted.
+    if (appState.verifyAfterWrite && verify_writtenImages(addresses) != 0)
+        return -1;
     imageset_remove(appState.workDir);
 
     job_log(SlotGroupsWritten);
