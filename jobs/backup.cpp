@@ -38,14 +38,20 @@ int checkTarget(const std::string& outFile) {
     return 0;
 }
 
+int checkSettings(const std::string& outFile, int blockSize) {
+    return job_checkPath(appState.installPath) != 0 || job_checkPath(appState.workDir) != 0 ||
+                   job_checkPath(outFile) != 0 || job_checkBlockSize(blockSize) != 0 ||
+                   checkTarget(outFile) != 0
+               ? -1
+               : 0;
+}
+
 int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSize) {
     if (outFile.empty()) {
         job_warn(SlotBackupNoFile);
         return -1;
     }
-    if (job_checkPath(appState.installPath) != 0 || job_checkPath(appState.workDir) != 0 ||
-        job_checkPath(outFile) != 0 || job_checkBlockSize(blockSize) != 0 ||
-        checkTarget(outFile) != 0)
+    if (checkSettings(outFile, blockSize) != 0)
         return -1;
     FolderLock lock;
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
@@ -61,6 +67,14 @@ int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSiz
 }
 
 } // namespace
+
+int backup_checkBeforeWait(const std::string& outFile, int blockSize) {
+    FolderLock lock;
+    return checkSettings(outFile, blockSize) != 0 ||
+                   job_takeWorkFolder(appState.workDir, &lock) != 0
+               ? -1
+               : 0;
+}
 
 BackupRows backup_tickedRows() {
     BackupRows rows{};

@@ -10,10 +10,12 @@
 
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "jobs/file_check.h"
 #include "jobs/job_checks.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
+#include "jobs/verify_write.h"
 #include "jobs/work_folder.h"
 #include "link/commands.h"
 #include "link/monitor.h"
@@ -101,10 +103,16 @@ int eraseStep(uint32_t firstGroup) {
     return flash_eraseAndWriteMap(firstGroup);
 }
 
+int checkSettings(int blockSize) {
+    return job_checkPath(appState.installPath) != 0 || job_checkPath(appState.workDir) != 0 ||
+                   job_checkBlockSize(blockSize) != 0
+               ? -1
+               : 0;
+}
+
 int updateSteps(const std::string& flashFile, int blockSize) {
     // Everything that can be judged without the phone is judged before the wait for it.
-    if (job_checkPath(appState.installPath) != 0 || job_checkPath(appState.workDir) != 0 ||
-        job_checkBlockSize(blockSize) != 0)
+    if (checkSettings(blockSize) != 0)
         return -1;
     // Held to the end: a split or build into the same folder meanwhile would change the
     // set under the writes.
@@ -115,6 +123,8 @@ int updateSteps(const std::string& flashFile, int blockSize) {
         job_warn(SlotUpdateNoFile);
         return -1;
     }
+    if (filecheck_beforeUpdate(flashFile) != 0)
+        return -1;
     if (job_splitFlashFile(flashFile) != 0) {
         job_warn(SlotSplitFailed);
         return -1;
@@ -132,6 +142,12 @@ int updateSteps(const std::string& flashFile, int blockSize) {
 }
 
 } // namespace
+
+int update_checkBeforeWait(int blockSize) {
+    FolderLock lock;
+    return checkSettings(blockSize) != 0 || job_takeWorkFolder(appState.workDir, &lock) != 0 ? -1
+                                                                                             : 0;
+}
 
 int update_flash(int blockSize) {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
@@ -177,6 +193,9 @@ int update_flash(int blockSize) {
         jobProgress_itemDone();
     }
 
+    // Read back before the set is removed and the phone restarted.
+    if (appState.verifyAfterWrite && verify_writtenImages(addresses, blockSize) != 0)
+        return -1;
     // Said only when it is so; files left behind are named, but the phone is updated.
     if (imageset_remove(appState.workDir) == 0)
         job_log(SlotGroupsWritten);

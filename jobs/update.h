@@ -20,3 +20,7 @@ int update_start(std::function<void(int)> done = {});
 // Writes the image set of appState.workDir into the phone, then removes the set and
 // restarts the phone. The caller holds the phone. 0 or -1.
 int update_flash(int blockSize);
+// For a caller that waits for the phone itself (the command line): the paths, the block
+// size and whether the work folder is free, judged as the job will. 0, or -1 after the
+// message.
+int update_checkBeforeWait(int blockSize);

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "link/monitor.h"
 #include "link/transport.h"
 #include "superfile/catalogue.h"
 #include "superfile/layout.h"
@@ -35,6 +36,7 @@ void closeConnection(const char* command) {
     flash_sendCommand(command, nullptr, 0, TimeoutLoader);
     readAndForget(TimeoutLoader);
     flash_closeHandle(true);
+    monitor_graceAfterClose();
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+
+void (*flash_wireObserver)(bool out, const uint8_t* frame, size_t length) = nullptr;
 
 namespace {
 
@@ -56,6 +59,9 @@ void dropQueued() {
             return;
     }
 }
+// The phone picked among several (command line); -1: the first one found.
+int chosenBus = -1;
+int chosenDevice = -1;
 
 void showSendFailed() {
     ui_showMessage(appState.texts.slots[SlotSendFailed], appState.texts.slots[SlotErrorCaption],
@@ -81,11 +87,28 @@ void flash_init() {
     std::call_once(once, [] { usb_init(); });
 }
 
+int flash_busNumber(const struct usb_bus* bus) {
+    // "001" here, "bus-0" on Windows: the number is the digits at the end.
+    size_t end = std::strlen(bus->dirname), begin = end;
+    while (begin > 0 && bus->dirname[begin - 1] >= '0' && bus->dirname[begin - 1] <= '9')
+        --begin;
+    return begin == end ? 0 : std::atoi(bus->dirname + begin);
+}
+
+void flash_chooseDevice(int bus, int device) {
+    chosenBus = bus;
+    chosenDevice = device;
+}
+
 struct usb_device* flash_findDevice(uint16_t vendorId, uint16_t productId) {
     usb_find_busses();
     usb_find_devices();
     for (struct usb_bus* bus = usb_get_busses(); bus; bus = bus->next) {
+        if (chosenBus >= 0 && flash_busNumber(bus) != chosenBus)
+            continue;
         for (struct usb_device* device = bus->devices; device; device = device->next) {
+            if (chosenBus >= 0 && device->devnum != chosenDevice)
+                continue;
             if (device->descriptor.idVendor == vendorId &&
                 device->descriptor.idProduct == productId)
                 return device;
@@ -142,6 +165,8 @@ int flash_writeFrame(const char* name, const uint8_t* argument, size_t argumentL
                                  static_cast<int>(frameLength), timeoutMs);
     if (written < 0)
         return -1;
+    if (flash_wireObserver)
+        flash_wireObserver(true, outFrame, frameLength);
     lastFailure = LinkOk;
     return written;
 }
@@ -183,6 +208,8 @@ int flash_readAnswer(uint8_t* destination, size_t capacity, int timeoutMs) {
         dropPending = true;
         return -1;
     }
+    if (flash_wireObserver)
+        flash_wireObserver(false, inFrame, static_cast<size_t>(n));
     noteAnswer(inFrame, static_cast<size_t>(n));
     lastFailure = std::strcmp(lastName, "ERR") == 0 ? LinkRefused : LinkOk;
     return flash_parseAnswer(inFrame, static_cast<size_t>(n), destination, capacity);

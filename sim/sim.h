@@ -42,15 +42,24 @@
 //   late N [NAME]             the answer to the Nth command misses the first read (which
 //                             times out) and is there for the next one
 //   fail-claim N|always       usb_claim_interface fails N times, or always
+//   corrupt-bin N [drop]      the Nth BIN that writes memory (the map's not counted) is
+//                             answered as usual but its first byte lands inverted, or
+//                             (drop) nothing of it is written
+//   stuck-byte ADDRESS        (hex) a memory byte whose lowest bit never takes a write
 //   firmware TEXT | flex TEXT the two halves of the RQSW answer
 //   version TEXT              the whole RQSW answer data (may lack the ':')
 //   usb-delay on|off          sleep as full-speed USB would take (default off)
 //   sleep-timeouts on|off     a read with no answer waits its time-out (default off)
+//   zlp on|off                an answer whose length is a multiple of 64 ends with a
+//                             zero-length packet (default on); without it the read
+//                             times out and the answer is lost
 //   after-close gone|stay|replug MS
 //                             RESTART/POWER_DOWN: leave the bus until plugged in again
 //                             (default), stay in flash mode (back in the boot loader),
 //                             or come back in the boot loader after MS
-//   second-phone on|off       a second 0x22B8:0x1801 on the second bus that cannot be opened
+//   second-phone on|off|open  a second 0x22B8:0x1801 on the second bus that cannot be opened;
+//                             open: it can, and answers as the first one (same memory and
+//                             state); each open then logs "open BUS/DEV" as an event
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -39,6 +39,12 @@ struct SimFaultRule {
     bool done;
 };
 
+// A BIN whose data the flash takes wrongly while the answer is as usual.
+struct SimBinFault {
+    int n;     // the n-th BIN since the reset, counted from 1
+    bool drop; // nothing is written; otherwise the first data byte lands inverted
+};
+
 struct SimTimedPlug {
     double atMs;
     bool plug;
@@ -53,6 +59,7 @@ struct SimState {
     bool plugged = true;
     int generation = 1; // grows at every plug-in; handles of an older one are stale
     bool secondPhone = false;
+    bool secondOpenable = false; // the second phone plays the first one's part too
     bool bussesFound = false;
     bool leaveAfterAnswer = false;
     std::vector<SimTimedPlug> timedPlugs;
@@ -62,10 +69,13 @@ struct SimState {
     std::string versionText;
     bool usbDelay = false;
     bool sleepTimeouts = false;
+    bool zeroLengthPacket = true; // after an answer whose length is a multiple of 64
     SimAfterClose afterClose = SimAfterClose::Gone;
     int afterCloseReplugMs = 0;
     int claimFailures = 0; // < 0: always
     std::vector<SimFaultRule> faults;
+    std::vector<SimBinFault> binFaults;
+    std::vector<uint32_t> stuckBytes; // flash bytes whose lowest bit never takes a write
 
     // The phone.
     SimMode mode = SimMode::BootLoader;
@@ -77,6 +87,7 @@ struct SimState {
     std::vector<uint8_t> lastMap;
     std::deque<std::vector<uint8_t>> answers;
     std::deque<std::vector<uint8_t>> lateAnswers; // queued once a read has timed out
+    int binCount = 0;                             // BIN commands that reached the phone
     int commandCount = 0;
     std::map<std::string, int> nameCounts;
     SimMemory memory;
@@ -117,6 +128,9 @@ void sim_memoryWrite(SimMemory& m, long offset, const uint8_t* in, size_t length
 // and the program that loaded us is not charged for memory it never had.
 void sim_memoryRelease(SimMemory& m, size_t length);
 
+// A command frame reaches the phone: counted, its answer queued, its faults applied; -1
+// when its write is to fail (the phone saw nothing of it).
+int sim_receiveCommand(SimState& s, const uint8_t* frame, size_t length);
 // The phone's answer to one frame, as a whole frame.
 std::vector<uint8_t> sim_answerFrame(SimState& s, const uint8_t* frame, size_t length);
 // Name of a frame ("" when it has none); the argument is what follows RS.

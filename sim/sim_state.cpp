@@ -103,15 +103,20 @@ void sim_resetLocked(SimState& s) {
     s.plugged = true;
     s.generation++;
     s.secondPhone = false;
+    s.secondOpenable = false;
     s.timedPlugs.clear();
     s.replugMs = -1;
     s.versionText = DefaultVersion;
     s.usbDelay = false;
     s.sleepTimeouts = false;
+    s.zeroLengthPacket = true;
     s.afterClose = SimAfterClose::Gone;
     s.afterCloseReplugMs = 0;
     s.claimFailures = 0;
     s.faults.clear();
+    s.binFaults.clear();
+    s.stuckBytes.clear();
+    s.binCount = 0;
     restartPhone(s);
     s.lastMap.clear();
     s.commandCount = 0;
@@ -317,6 +322,7 @@ void sim_setSecondPhone(bool on) {
     std::lock_guard lock(s.mutex);
     sim_ensureInitialised(s);
     s.secondPhone = on;
+    s.secondOpenable = false;
 }
 
 std::vector<uint8_t> sim_memory(uint32_t address, size_t length) {

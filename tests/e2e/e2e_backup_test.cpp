@@ -56,7 +56,7 @@ TEST_F(E2eBackup, ExistingTargetIsKeptUnlessForced) {
     std::string out = root + "/kept.sbf";
     writeFile(out, {1, 2, 3});
     RunResult refused = run({"backup", out, "--groups", "18"});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 4);
     EXPECT_NE(refused.err.find(std::string(text(SlotTargetExists)) + " " + out), std::string::npos)
         << refused.err;
     EXPECT_EQ(readFile(out), (std::vector<uint8_t>{1, 2, 3}));
@@ -77,15 +77,13 @@ TEST_F(E2eBackup, UnusableTargetOrWorkFolderIsRefusedBeforeAnyWait) {
          std::string(text(SlotTargetUnusable)) + " " + root + "/missing/out.sbf"},
         {{"--work-dir", file + "/work", "backup", root + "/out.sbf"},
          std::string(text(SlotFolderUnusable)) + " " + file + "/work"},
-        {{"--work-dir", file + "/work", "update", root + "/any.sbf"},
-         std::string(text(SlotFolderUnusable)) + " " + file + "/work"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[c.args.size() - 2]);
         std::vector<std::string> args = {"--wait", "30"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult result = run(args, "attached no");
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 4);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find(text(SlotBackupNoPhone)), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;

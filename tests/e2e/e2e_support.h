@@ -38,6 +38,9 @@ class E2eTest : public ::testing::Test {
     // As run, with the program's output going into a pipe that nobody reads, already
     // closed (as in "vantrel update F | head" once head has ended); out stays empty.
     RunResult runIntoClosedPipe(const std::vector<std::string>& args, const std::string& simSet);
+    // vantrel on a pseudo-terminal of this many columns; everything it wrote is in out.
+    RunResult runOnTerminal(const std::vector<std::string>& args, const std::string& simSet,
+                            int columns, int timeoutSeconds = 120);
 
     // The phone's memory as the state file holds it (between runs), and seeding it.
     std::vector<uint8_t> phoneMemory(uint32_t address, size_t length);
@@ -55,6 +58,10 @@ class E2eTest : public ::testing::Test {
     std::string root, installDir, workDir, statePath, logPath;
     // The --language given to every run; empty gives none.
     std::string languageOption = "LangEn.lng";
+    // Put in front of every run's arguments: --install-dir, --work-dir and --language
+    // unless a test clears it. Further NAME=value entries for the environment.
+    bool commonOptions = true;
+    std::vector<std::string> extraEnvironment;
     std::vector<uint8_t> loader;
     TextTable texts{};
 

@@ -208,13 +208,21 @@ TEST_F(E2eUpdate, FileWithNothingToWriteIsRefusedBeforeAnyWait) {
     for (const std::string& file : {readme, zeros, headerOnly}) {
         SCOPED_TRACE(file);
         fs::remove(logPath);
+        // The file check refuses it before any wait; with --force the job's own check does.
         RunResult result = run({"--wait", "30", "update", file}, "attached no");
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_NE(result.err.find(text(SlotNothingToWrite)), std::string::npos) << result.err;
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_NE(result.err.find(text(SlotFileCheckFailed)), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos)
             << result.err; // no wait
-        EXPECT_EQ(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
         EXPECT_EQ(sentCount("RESTART") + sentCount("ADDR"), 0);
+        fs::remove(logPath);
+        result = run({"--wait", "30", "--force", "update", file});
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_TRUE(result.err.find(text(SlotNothingToWrite)) != std::string::npos ||
+                    result.err.find(text(SlotNotSuperfile)) != std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
+        EXPECT_EQ(sentCount("RESTART") + sentCount("ADDR") + sentCount("BIN"), 0);
     }
 }
 
@@ -222,7 +230,13 @@ TEST_F(E2eUpdate, SuperfileWithoutLoaderRecordWritesNothing) {
     std::string sbf =
         rawSuperfile({{0x10040000, pattern(3000, 23)}, {0x13BC0000, pattern(900, 24)}});
     RunResult result = run({"update", sbf});
-    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
+    EXPECT_NE(result.err.find(text(SlotFileCheckFailed)), std::string::npos) << result.err;
+    EXPECT_EQ(sentCount("BIN"), 0);
+    // Past the file check, the job itself refuses to start a code group as the loader.
+    fs::remove(logPath);
+    result = run({"--force", "update", sbf});
+    EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
     EXPECT_EQ(sentCount("BIN"), 0);
     EXPECT_EQ(sentCount("ERASE"), 0);
     EXPECT_EQ(sentCount("RESTART"), 0);
@@ -250,7 +264,7 @@ TEST_F(E2eUpdate, WorkFolderHeldByAnotherProcessRefusesEveryJobAtOnce) {
         std::vector<std::string> args = {"--wait", "30"};
         args.insert(args.end(), command.begin(), command.end());
         RunResult result = run(args, "attached no");
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 4);
         EXPECT_NE(result.err.find(std::string(text(SlotFolderBusy)) + " " + workDir),
                   std::string::npos)
             << result.err;
@@ -282,6 +296,19 @@ TEST_F(E2eUpdate, HangUpWhileWritingIsTakenLikeCtrlCAndTheJobGoesOn) {
     EXPECT_EQ(sentCount("RESTART"), 1);
 }
 
+TEST_F(E2eUpdate, UnusableWorkFolderIsRefusedBeforeAnyWait) {
+    std::string sbf = makeSuperfile();
+    std::string file = root + "/plain-file";
+    writeFile(file, {0});
+    RunResult result =
+        run({"--wait", "30", "--work-dir", file + "/work", "update", sbf}, "attached no");
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_NE(result.err.find(std::string(text(SlotFolderUnusable)) + " " + file + "/work"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;
+}
+
 TEST_F(E2eUpdate, CtrlCBeforeThePhoneIsTakenExits130) {
     std::string sbf = makeSuperfile();
     startBackground({"--wait", "30", "update", sbf}, "attached no");
@@ -296,9 +323,10 @@ TEST_F(E2eUpdate, NoLanguageFileStillGivesEveryMessageItsWords) {
     // No LangIt.lng in the installation folder and none named.
     languageOption.clear();
     RunResult result = run({"update", root + "/nonexistent.sbf"});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 4);
+    // The command line's own wording of the window's "choose an existing file" text.
     EXPECT_EQ(result.err,
-              std::string(text(SlotWarningCaption)) + ": " + text(SlotUpdateNoFile) + "\n");
+              std::string(text(SlotWarningCaption)) + ": " + text(SlotCliNoFile) + "\n");
 }
 
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
@@ -309,8 +337,9 @@ TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
     auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
             .count();
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find(text(SlotSplitFailed)), std::string::npos) << result.err;
+    EXPECT_EQ(result.exitCode, 4);
+    // Refused by the check, before the splitter and before any wait.
+    EXPECT_NE(result.err.find(text(SlotFileCheckFailed)), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;
     EXPECT_LT(seconds, 20);
 }
@@ -324,14 +353,15 @@ TEST_F(E2eUpdate, NoPhoneOrAnUnclaimablePhoneFailsWithOneMessage) {
     } cases[] = {
         {"attached no", {"update", sbf}, 39},
         {"attached no", {"backup", root + "/out.sbf"}, 35},
-        {"fail-claim always", {"update", sbf}, SlotPhoneNotOpened},
+        // The command line's own words for the window's text.
+        {"fail-claim always", {"update", sbf}, SlotCliPhoneNotOpened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sim + " " + c.command[0]);
         std::vector<std::string> args = {"--wait", "2"};
         args.insert(args.end(), c.command.begin(), c.command.end());
         RunResult result = run(args, c.sim);
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 3);
         size_t first = result.err.find(text(c.slot));
         ASSERT_NE(first, std::string::npos) << result.err;
         EXPECT_EQ(result.err.find(text(c.slot), first + 1), std::string::npos) << result.err;

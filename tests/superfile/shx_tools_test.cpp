@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "superfile/check.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
 #include "tests/superfile/temp_dir.h"
@@ -57,6 +58,11 @@ TEST(ShxTools, ObjcopyAndSrecCatBlocksSplitBack) {
         writeText(shx, readText(shx) + text);
         ++n;
     }
+
+    // The check passes what these tools write (their S0 header records are passed over).
+    CheckReport report;
+    EXPECT_EQ(check_flashFile(shx, &report), 0);
+    EXPECT_EQ(report.errors, 0);
 
     TempDir work;
     SplitFailure why = SplitDamaged;
