@@ -6,6 +6,7 @@
 
 #include "app/text_slots.h"
 #include "superfile/catalogue.h"
+#include "superfile/split.h"
 
 enum ExitStatus { ExitDone = 0, ExitFailed = 1, ExitUsage = 2 };
 
@@ -52,5 +53,7 @@ std::string cli_helpText();
 
 // A language text, or the English fallback when the loaded table leaves the slot empty.
 const char* cli_text(TextSlot slot, const char* fallback);
+// The message for a flash file that could not be split or read, naming the path.
+std::string cli_splitFailureText(SplitFailure why, bool shx, const std::string& path);
 // Prints a usage error for a command and returns ExitUsage.
 int cli_usageError(const CliOptions& options, const char* reason);

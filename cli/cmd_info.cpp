@@ -7,6 +7,7 @@
 #include "superfile/catalogue.h"
 #include "superfile/info.h"
 #include "superfile/layout.h"
+#include "superfile/split.h"
 
 namespace {
 const char* groupName(uint32_t address) {
@@ -28,12 +29,7 @@ int cmd_info(const CliOptions& options) {
     FlashFileInfo info;
     SplitFailure why = SplitOk;
     if (flashfile_info(path, &info, &why) != 0) {
-        const char* text = why == SplitCannotOpen ? "The flash file cannot be read."
-                           : why == SplitNotSuperfile
-                               ? cli_text(SlotNotSuperfile, "The file does not begin "
-                                                            "with \"P2K Superfile\".")
-                               : cli_text(SlotFileDamaged, "The flash file is damaged.");
-        ui_showMessage((std::string(text) + " " + path).c_str(),
+        ui_showMessage(cli_splitFailureText(why, split_isShxName(path), path).c_str(),
                        cli_text(SlotErrorCaption, "Error"), MessageError);
         return ExitFailed;
     }

@@ -1,7 +1,5 @@
 // The commands that talk to the phone: update, backup and monitor. Each runs the device
 // monitor on a thread of its own, as the window program does, and a job on a worker.
-#include <signal.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,17 +28,7 @@ void onInterrupt(int signalNumber) {
 }
 
 void catchInterrupts() {
-#ifdef _WIN32
-    // No sigaction here; the C runtime's signal() serves Ctrl+C the same way.
-    signal(SIGINT, onInterrupt);
-    signal(SIGTERM, onInterrupt);
-#else
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-#endif
+    process_onInterrupt(onInterrupt);
 }
 
 // A result handed from a thread to the main thread.

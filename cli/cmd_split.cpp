@@ -3,38 +3,25 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
 
-namespace {
-void reportFailure(const std::string& path, bool shx, SplitFailure why) {
-    const char* errorCaption = cli_text(SlotErrorCaption, "Error");
-    switch (why) {
-    case SplitCannotOpen:
-        ui_showMessage(shx ? cli_text(SlotShxOpen, "The SHX file cannot be opened.")
-                           : ("The flash file cannot be read: " + path).c_str(),
-                       errorCaption, MessageError);
-        break;
-    case SplitNotSuperfile:
-        ui_showMessage(
-            cli_text(SlotNotSuperfile, "The file does not begin with \"P2K Superfile\"."),
-            errorCaption, MessageError);
-        break;
-    case SplitDamaged:
-        ui_showMessage(cli_text(SlotFileDamaged, "The flash file is damaged."), errorCaption,
-                       MessageError);
-        break;
-    default:
-        ui_showMessage(("The image set cannot be written in " + appState.workDir).c_str(),
-                       errorCaption, MessageError);
-        break;
+std::string cli_splitFailureText(SplitFailure why, bool shx, const std::string& path) {
+    int slot = msg_splitFailureSlot(why, shx);
+    if (slot >= 0) {
+        const char* english = slot == SlotShxOpen ? "The SHX file cannot be opened."
+                              : slot == SlotNotSuperfile
+                                  ? "The file does not begin with \"P2K Superfile\"."
+                                  : "The flash file is damaged.";
+        return std::string(cli_text(static_cast<TextSlot>(slot), english)) + " " + path;
     }
-    ui_showMessage(cli_text(SlotSplitFailed, "The flash file could not be split."),
-                   cli_text(SlotWarningCaption, "Warning"), MessageWarning);
+    if (why == SplitWriteFailed)
+        return "The image set cannot be written in " + appState.workDir;
+    return "The flash file cannot be read: " + path;
 }
-} // namespace
 
 int cmd_split(const CliOptions& options) {
     if (options.args.size() != 1)
@@ -45,7 +32,10 @@ int cmd_split(const CliOptions& options) {
     int result =
         shx ? shx_split(path, appState.workDir, &why) : sbf_split(path, appState.workDir, &why);
     if (result != 0) {
-        reportFailure(path, shx, why);
+        ui_showMessage(cli_splitFailureText(why, shx, path).c_str(),
+                       cli_text(SlotErrorCaption, "Error"), MessageError);
+        ui_showMessage(cli_text(SlotSplitFailed, "The flash file could not be split."),
+                       cli_text(SlotWarningCaption, "Warning"), MessageWarning);
         return ExitFailed;
     }
     if (shx)

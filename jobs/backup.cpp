@@ -1,8 +1,8 @@
 #include "jobs/backup.h"
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
-#include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "link/commands.h"
 #include "link/monitor.h"
@@ -19,11 +19,11 @@ uint64_t readOutBytes(const CodeGroup& group) {
 
 int backupSteps(const std::string& outFile, const BackupRows& rows) {
     if (outFile.empty()) {
-        job_warn(SlotBackupNoFile);
+        msg_warn(SlotBackupNoFile);
         return -1;
     }
     if (!link_waitForPhone()) {
-        job_warn(SlotBackupNoPhone);
+        msg_warn(SlotBackupNoPhone);
         return -1;
     }
     link_takePhone();
@@ -73,7 +73,7 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows) {
                   appState.workDir) != 0) {
         // No completion message and no POWER_DOWN: the read-out images stay in the work
         // folder and the phone stays in the loader, so the user can try again.
-        job_errorWithPath(SlotBuildFailed, outFile);
+        msg_errorWithPath(SlotBuildFailed, outFile);
         return -1;
     }
     ui_setProgress(0);

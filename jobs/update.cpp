@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
-#include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
 #include "link/commands.h"
@@ -29,15 +29,15 @@ uint64_t fileSize(const std::string& path) {
 
 int updateSteps(const std::string& flashFile) {
     if (flashFile.empty() || !file_exists(flashFile.c_str())) {
-        job_warn(SlotUpdateNoFile);
+        msg_warn(SlotUpdateNoFile);
         return -1;
     }
     if (job_splitFlashFile(flashFile) != 0) {
-        job_warn(SlotSplitFailed);
+        msg_warn(SlotSplitFailed);
         return -1;
     }
     if (!link_waitForPhone()) {
-        job_warn(SlotUpdateNoPhone);
+        msg_warn(SlotUpdateNoPhone);
         return -1;
     }
     link_takePhone();
@@ -52,7 +52,7 @@ int update_flash() {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        job_error(SlotListOpen);
+        msg_error(SlotListOpen);
         return -1;
     }
 
@@ -66,7 +66,7 @@ int update_flash() {
         std::string path = imagePath(addresses[i]);
         jobProgress_item(fileSize(path));
         if (i == 0) {
-            job_log(SlotLoaderUpload);
+            msg_log(SlotLoaderUpload);
             if (flash_startLoader(path.c_str(), addresses[i]) != 0)
                 return -1;
             jobProgress_itemDone();
@@ -75,12 +75,12 @@ int update_flash() {
         if (i == 1) {
             char firstGroup[16];
             std::snprintf(firstGroup, sizeof firstGroup, "0x%08x", addresses[i]);
-            job_log(SlotEraseBegin);
+            msg_log(SlotEraseBegin);
             // The writes go on after a failed erase step (it has shown its message), but
             // the job no longer counts as done.
             if (flash_eraseAndWriteMap(firstGroup) != 0)
                 result = -1;
-            job_log(SlotEraseDone);
+            msg_log(SlotEraseDone);
         }
         if (flash_writeImage(path.c_str(), addresses[i]) != 0)
             return -1;
@@ -89,9 +89,9 @@ int update_flash() {
 
     imageset_remove(appState.workDir);
 
-    job_log(SlotGroupsWritten);
+    msg_log(SlotGroupsWritten);
     flash_restart();
-    job_log(SlotPhoneRestarted);
+    msg_log(SlotPhoneRestarted);
     ui_setProgress(0);
     return result;
 }

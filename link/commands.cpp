@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app_state.h"
-#include "app/ui_ops.h"
+#include "app/messages.h"
 #include "link/transport.h"
 #include "superfile/catalogue.h"
 
@@ -12,10 +11,6 @@ namespace {
 
 // Answers that are read only so they do not linger on the pipe land here.
 uint8_t scratchAnswer[FlashFrameSize];
-
-void showError(const char* text) {
-    ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
-}
 
 void readAndForget(int timeoutMs) {
     flash_readAnswer(scratchAnswer, sizeof scratchAnswer, timeoutMs);
@@ -55,7 +50,7 @@ size_t flash_fillDataBlock(uint8_t* block, size_t n) {
 int flash_queryInfo() {
     for (const char* query : {"RQVN", "RQSN", "RQSF"}) {
         if (flash_sendCommand(query, nullptr, 0, TimeoutQuery) < 0) {
-            showError(appState.texts.slots[SlotQueryFailed]);
+            msg_error(SlotQueryFailed);
             return -1;
         }
         readAndForget(TimeoutQuery);
@@ -69,7 +64,7 @@ int flash_eraseAndWriteMap(const char* firstGroupAddress) {
 
     static const uint8_t eraseArgument = 0x80;
     if (flash_sendCommand("ERASE", &eraseArgument, 1, TimeoutErase) < 0) {
-        showError("ERASE");
+        msg_errorText("ERASE");
         return -1;
     }
     readAndForget(TimeoutErase);
@@ -82,13 +77,13 @@ int flash_eraseAndWriteMap(const char* firstGroupAddress) {
     flash_addressArgument(address, argument);
     if (flash_sendCommand("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, TimeoutErase) <
         0) {
-        showError(appState.texts.slots[SlotEraseAddr]);
+        msg_error(SlotEraseAddr);
         return -1;
     }
     readAndForget(TimeoutErase);
 
     if (flash_sendCommand("BIN", CodeGroupMapBlock, CodeGroupMapBlockSize, TimeoutBlock) < 0) {
-        showError(appState.texts.slots[SlotEraseMap]);
+        msg_error(SlotEraseMap);
         return -1;
     }
     readAndForget(TimeoutBlock);

@@ -7,9 +7,11 @@
 #include <system_error>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "link/commands.h"
 #include "link/transport.h"
+#include "platform/file.h"
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
 
@@ -17,31 +19,12 @@ std::atomic<bool> loaderStarted{false};
 
 namespace {
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
 // One BIN block and one READ answer for the whole process.
 uint8_t blockBuffer[MaxBlockData + 3];
 uint8_t readAnswer[ReadAnswerSize];
 uint8_t loaderAnswer[FlashFrameSize];
 
 constexpr uint32_t RamLoaderAddress = 0x08000000;
-
-void showError(const char* text) {
-    ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
-}
-
-// Slot text, a space, the path and a line feed.
-void showPathError(TextSlot slot, const std::string& path) {
-    std::string text = appState.texts.slots[slot];
-    text += ' ';
-    text += path;
-    text += '\n';
-    showError(text.c_str());
-}
-
-void showNoAnswer() {
-    showError(appState.texts.slots[SlotNoAnswer]);
-}
 
 int percentOf(uint64_t done, uint64_t total) {
     if (total == 0 || done >= total)
@@ -68,12 +51,12 @@ int exchange(const char* name, const uint8_t* argument, size_t length, int timeo
 int flash_writeImage(const char* path, uint32_t startAddress) {
     const int blockSize = appState.writeSpeed;
     if (blockSize < 1 || blockSize > MaxBlockData) {
-        showError(appState.texts.slots[SlotBadBlockSize]);
+        msg_error(SlotBadBlockSize);
         return -1;
     }
-    File file(std::fopen(path, "rb"), &std::fclose);
+    File file = file_open(path, "rb");
     if (!file) {
-        showPathError(SlotImageOpen, path);
+        msg_errorWithPath(SlotImageOpen, path, "\n");
         return -1;
     }
     std::error_code error;
@@ -89,7 +72,7 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
         size_t n = std::fread(blockBuffer + 2, 1, static_cast<size_t>(blockSize), file.get());
         if (n < static_cast<size_t>(blockSize) && std::ferror(file.get())) {
             // A read error must not pass for the end of the image.
-            showPathError(SlotImageOpen, path);
+            msg_errorWithPath(SlotImageOpen, path, "\n");
             return -1;
         }
         if (n == 0)
@@ -98,13 +81,13 @@ int flash_writeImage(const char* path, uint32_t startAddress) {
         if (sendAddress(address, TimeoutBlock) < 0)
             return -1;
         if (flash_readAnswer(loaderAnswer, sizeof loaderAnswer, TimeoutBlock) < 0) {
-            showNoAnswer();
+            msg_error(SlotNoAnswer);
             return -1;
         }
         if (flash_sendCommand("BIN", blockBuffer, length, TimeoutBlock) < 0)
             return -1;
         if (flash_readAnswer(loaderAnswer, sizeof loaderAnswer, TimeoutBlock) < 0) {
-            showNoAnswer();
+            msg_error(SlotNoAnswer);
             return -1;
         }
         address += static_cast<uint32_t>(n);
@@ -129,16 +112,16 @@ int flash_startLoader(const char* path, uint32_t loadAddress) {
     std::snprintf(range, sizeof range, "%08X,%08X", static_cast<unsigned>(loader.start),
                   static_cast<unsigned>(catalogue_lastAddress(loader)));
     if (exchange("RQRC", reinterpret_cast<const uint8_t*>(range), 17, TimeoutLoader) < 0) {
-        showError(appState.texts.slots[SlotLoaderRange]);
+        msg_error(SlotLoaderRange);
         return -1;
     }
     char jump[11];
     flash_addressArgument(loadAddress + 0x10, jump);
     if (exchange("JUMP", reinterpret_cast<const uint8_t*>(jump), 10, TimeoutLoader) < 0) {
-        showError(appState.texts.slots[SlotLoaderJump]);
+        msg_error(SlotLoaderJump);
         return -1;
     }
-    ui_appendLog(appState.texts.slots[SlotLoaderStarted]);
+    msg_log(SlotLoaderStarted);
     return 0;
 }
 
@@ -154,9 +137,9 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
     }
 
     std::string imagePath = path_join(appState.workDir, path_imageName(start));
-    File file(std::fopen(imagePath.c_str(), "wb"), &std::fclose);
+    File file = file_open(imagePath, "wb");
     if (!file) {
-        showPathError(SlotImageCreate, imagePath);
+        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
         return -1;
     }
 
@@ -175,11 +158,11 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
         // Two leading data bytes, the step, and the closing ETX; a shorter answer would
         // put bytes of no memory into the image.
         if (count < static_cast<int>(2 + ReadStep + 1)) {
-            showNoAnswer();
+            msg_error(SlotNoAnswer);
             return -1;
         }
         if (std::fwrite(readAnswer + 2, 1, ReadStep, file.get()) != ReadStep) {
-            showPathError(SlotImageCreate, imagePath);
+            msg_errorWithPath(SlotImageCreate, imagePath, "\n");
             return -1;
         }
         done += ReadStep;
@@ -192,8 +175,8 @@ int flash_readRange(uint32_t start, uint32_t end, int row) {
             ui_setProgress(percent);
         }
     }
-    if (std::fclose(file.release()) != 0) {
-        showPathError(SlotImageCreate, imagePath);
+    if (file_close(&file) != 0) {
+        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
         return -1;
     }
     return 0;

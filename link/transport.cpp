@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "app/ui_ops.h"
+#include "app/messages.h"
 #include "link/transfer.h"
 
 namespace {
@@ -21,11 +21,6 @@ constexpr auto OpenWindow = std::chrono::seconds(1);
 // or to let itself be claimed does not keep a core busy.
 constexpr auto SearchPause = std::chrono::milliseconds(100);
 constexpr auto OpenPause = std::chrono::milliseconds(50);
-
-void showSendFailed() {
-    ui_showMessage(appState.texts.slots[SlotSendFailed], appState.texts.slots[SlotErrorCaption],
-                   MessageError);
-}
 
 // Opens, configures and claims; closes the handle again on failure.
 usb_dev_handle* openAndClaim(struct usb_device* device) {
@@ -108,7 +103,7 @@ int flash_sendCommand(const char* name, const uint8_t* argument, size_t argument
                       int timeoutMs) {
     int written = flash_writeFrame(name, argument, argumentLength, timeoutMs);
     if (written < 0)
-        showSendFailed();
+        msg_error(SlotSendFailed);
     return written;
 }
 

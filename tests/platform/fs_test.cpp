@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -12,6 +13,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -146,6 +151,37 @@ int priorityOnThread(bool aboveNormal) {
 TEST(Thread, RunsAtTheAskedPriority) {
     EXPECT_EQ(priorityOnThread(true), THREAD_PRIORITY_ABOVE_NORMAL);
     EXPECT_EQ(priorityOnThread(false), THREAD_PRIORITY_NORMAL);
+}
+#endif
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A thread the system refuses (no room for its stack) is -1 to the caller, not an exception
+// that ends the program. Tried in a child process whose address space is nearly used up.
+TEST(Thread, RefusedThreadIsMinusOne) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+            _exit(3);
+        std::fclose(statm);
+        rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 256 * 1024;
+        struct rlimit limit {
+            room, room
+        };
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(3);
+        int result = thread_start([] {}, false);
+        _exit(result == -1 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "thread_start ended the process (signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "the system started a thread within the limit";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 #endif
 

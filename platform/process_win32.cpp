@@ -1,0 +1,19 @@
+#include <windows.h>
+
+#include <csignal>
+
+#include "platform/platform.h"
+
+int clock_utc(time_t when, struct tm* fields) {
+    return gmtime_s(fields, &when) == 0 ? 0 : -1;
+}
+
+void* process_instance() {
+    return GetModuleHandleA(nullptr);
+}
+
+void process_onInterrupt(void (*handler)(int signalNumber)) {
+    // No sigaction here; the C runtime's signal() serves Ctrl+C the same way.
+    std::signal(SIGINT, handler);
+    std::signal(SIGTERM, handler);
+}
