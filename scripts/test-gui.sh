@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 build=$gui_buildDir
 gui_build -DVANTREL_GUI_TESTS=ON
-cmake --build "$build" -j2 --target vantrel_gui_tests
+cmake --build "$build" -j2 --target gui_test
 
 install="$PWD/$build/gui-install"
 scratch="$PWD/$build/gui-scratch"

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/superfile/temp_dir.h"
+#include "tests/support/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 int runVantrel(const TempDir& dir, const std::string& args) {
@@ -46,7 +48,7 @@ TEST(CliExit, StatusTellsUsageErrorsFromFailures) {
         {"build out.sbf --groups ''", 1},
     };
     TempDir dir;
-    writeText(dir.file("not-a-superfile.sbf"), "plain text");
+    testbytes_writeText(dir.file("not-a-superfile.sbf"), "plain text");
     for (const Case& c : cases)
         EXPECT_EQ(runVantrel(dir, c.args), c.status) << c.args;
 }
@@ -63,6 +65,6 @@ TEST(CliExit, BuildInfoAndSplitSucceedOnAFixture) {
     EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 1); // folder missing
     std::filesystem::create_directory(dir.file("split-here"));
     EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 0);
-    EXPECT_EQ(readText(dir.file("split-here/CodeGroups.dat")),
+    EXPECT_EQ(testbytes_readText(dir.file("split-here/CodeGroups.dat")),
               "08000000\r\n13f40000\r\n11dbf800\r\n");
 }

@@ -39,7 +39,7 @@ class MonitorTest : public ::testing::Test {
         }
         sim_reset();
         recorder_reset();
-        link_setTexts();
+        linktest_setTexts();
         appState.monitorPaused = false;
         appState.monitorStop = false;
     }
@@ -202,9 +202,9 @@ TEST_F(MonitorTest, PowerDownEndsTheLoaderRunAndMonitorConnectsAgain) {
 void takeAndQuery(int rounds) {
     for (int round = 0; round < rounds; ++round) {
         link_takePhone();
-        size_t before = link_sent("RQSW").size();
+        size_t before = linktest_sent("RQSW").size();
         EXPECT_EQ(flash_queryInfo(), 0);
-        EXPECT_EQ(link_sent("RQSW").size(), before) << "RQSW while the worker owns the phone";
+        EXPECT_EQ(linktest_sent("RQSW").size(), before) << "RQSW while the worker owns the phone";
         link_releasePhone();
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 3));
     }
@@ -249,8 +249,8 @@ TEST_F(MonitorTest, WorkerAndMonitorExchangesNeverInterleave) {
     worker.join();
     poller.join();
     expectNoInterleaving();
-    EXPECT_GT(link_sent("RQSW").size(), 0u);
-    EXPECT_EQ(link_sent("RQVN").size(), 50u);
+    EXPECT_GT(linktest_sent("RQSW").size(), 0u);
+    EXPECT_EQ(linktest_sent("RQVN").size(), 50u);
     EXPECT_TRUE(recorder_snapshot().messages.empty());
 }
 

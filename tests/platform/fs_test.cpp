@@ -9,7 +9,8 @@
 #include <iterator>
 
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,11 +26,6 @@ std::string sep(const std::string& text) {
     std::string converted = text;
     std::replace(converted.begin(), converted.end(), '|', path_separator());
     return converted;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(Path, JoinsWithOneSeparator) {
@@ -57,9 +53,9 @@ TEST(Path, ImageNamesUseUpperCaseHex) {
 
 TEST(Path, ProgramDirHoldsTheRunningProgram) {
 #ifdef _WIN32
-    const char* self = "test_platform.exe";
+    const char* self = "platform_test.exe";
 #else
-    const char* self = "test_platform";
+    const char* self = "platform_test";
 #endif
     std::string dir = path_programDir();
     EXPECT_TRUE(file_isRegular(path_join(dir, self).c_str())) << dir;
@@ -92,11 +88,11 @@ TEST(File, ReplaceOverwritesAnExistingFile) {
     std::string from = dir.write("settings.tmp", "new");
     std::string to = dir.write("settings", "old");
     ASSERT_EQ(file_replace(from.c_str(), to.c_str()), 0);
-    EXPECT_EQ(readFile(to), "new");
+    EXPECT_EQ(testbytes_readText(to), "new");
     EXPECT_FALSE(file_exists(from.c_str()));
 
     EXPECT_EQ(file_replace(from.c_str(), to.c_str()), -1); // the source is gone now
-    EXPECT_EQ(readFile(to), "new");
+    EXPECT_EQ(testbytes_readText(to), "new");
 }
 
 TEST(Dir, ListsOnlyFilesWithTheSuffix) {
