@@ -14,6 +14,13 @@ gui_prefix() {
         wineboot -i >/dev/null 2>&1 || true
         wineserver -w
     fi
+    # Wine's own Marlett (Debian's fonts-wine) draws the title-bar buttons; this Wine does
+    # not look for it in its data folder, so the prefix gets a copy.
+    local marlett=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+        mkdir -p "$fonts"
+        cp "$marlett" "$fonts/"
+    fi
 }
 
 gui_display() {
