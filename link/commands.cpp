@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/messages.h"
+#include "link/monitor.h"
 #include "link/transport.h"
 #include "superfile/catalogue.h"
 
@@ -20,6 +21,7 @@ void closeConnection(const char* command) {
     flash_sendCommand(command, nullptr, 0, TimeoutLoader);
     readAndForget(TimeoutLoader);
     flash_closeHandle(true);
+    monitor_graceAfterClose();
 }
 
 } // namespace

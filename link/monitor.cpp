@@ -1,5 +1,6 @@
 #include "link/monitor.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -20,6 +21,7 @@ using namespace std::chrono_literals;
 
 constexpr auto PollPause = 250ms;     // between searches while no phone is attached
 constexpr auto VersionPause = 2000ms; // between RQSW while a phone is attached
+constexpr auto CloseGrace = 2000ms;   // a phone told to RESTART or POWER_DOWN is rebooting
 constexpr size_t VersionAnswerSize = 264;
 constexpr size_t VersionTextSize = 4096;
 
@@ -91,6 +93,15 @@ int askVersion(uint8_t* answer, size_t capacity, bool* paused) {
     return count < 0 ? 0 : count;
 }
 
+// Until then the monitor leaves the bus alone (steady clock, in its own ticks).
+std::atomic<std::chrono::steady_clock::rep> graceUntil{0};
+
+std::chrono::milliseconds graceLeft() {
+    auto left = std::chrono::steady_clock::duration(graceUntil.load()) -
+                std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(left);
+}
+
 // Told once per attachment; reset when the phone leaves the bus.
 bool notOpenedTold = false;
 bool sendFailedTold = false;
@@ -144,6 +155,10 @@ int flash_readVersion() {
     return readVersion();
 }
 
+void monitor_graceAfterClose() {
+    graceUntil = (std::chrono::steady_clock::now() + CloseGrace).time_since_epoch().count();
+}
+
 void monitor_run() {
     flash_init();
     statusCache = StatusCache{};
@@ -164,6 +179,10 @@ void monitor_run() {
         waitWhilePaused();
         if (appState.monitorStop)
             break;
+        if (graceLeft() > 0ms) {
+            pauseFor(graceLeft());
+            continue;
+        }
         switch (searchAndConnect()) {
         case PassResult::Paused:
             continue;

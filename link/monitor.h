@@ -9,6 +9,9 @@
 void monitor_run();
 // Asks monitor_run to return after its current pass; does not wait.
 void monitor_stop();
+// After RESTART or POWER_DOWN: the phone reboots, so the monitor waits about two seconds
+// before it looks for it again (opening it sooner would talk to a phone going away).
+void monitor_graceAfterClose();
 // Sends RQSW and sets status part 1: 1 when an answer with data arrived, 0 otherwise.
 // Takes the link itself and does nothing while a job owns the phone.
 int flash_readVersion();

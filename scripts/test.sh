@@ -10,8 +10,11 @@ for check in scripts/check-layers.sh scripts/check-format.sh; do
     bash "$check"
 done
 
-# VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes).
-parts=(scripts/test-native.sh scripts/test-sanitizers.sh scripts/test-windows.sh)
+# VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes);
+# VANTREL_USBSTACK_TESTS=0 the real USB stack in a guest (about two minutes).
+parts=(scripts/test-native.sh)
+[ "${VANTREL_USBSTACK_TESTS:-1}" = 1 ] && [ "$(uname -s)" = Linux ] && parts+=(scripts/test-usbstack.sh)
+parts+=(scripts/test-sanitizers.sh scripts/test-windows.sh)
 [ "${VANTREL_GUI_TESTS:-1}" = 1 ] && parts+=(scripts/test-gui.sh)
 for part in "${parts[@]}"; do
     echo "== $part"

@@ -43,6 +43,9 @@
 //   version TEXT              the whole RQSW answer data (may lack the ':')
 //   usb-delay on|off          sleep as full-speed USB would take (default off)
 //   sleep-timeouts on|off     a read with no answer waits its time-out (default off)
+//   zlp on|off                an answer whose length is a multiple of 64 ends with a
+//                             zero-length packet (default on); without it the read
+//                             times out and the answer is lost
 //   after-close gone|stay|replug MS
 //                             RESTART/POWER_DOWN: leave the bus until plugged in again
 //                             (default), stay in flash mode (back in the boot loader),

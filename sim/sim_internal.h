@@ -62,6 +62,7 @@ struct SimState {
     std::string versionText;
     bool usbDelay = false;
     bool sleepTimeouts = false;
+    bool zeroLengthPacket = true; // after an answer whose length is a multiple of 64
     SimAfterClose afterClose = SimAfterClose::Gone;
     int afterCloseReplugMs = 0;
     int claimFailures = 0; // < 0: always
@@ -116,6 +117,9 @@ void sim_memoryWrite(SimMemory& m, long offset, const uint8_t* in, size_t length
 // and the program that loaded us is not charged for memory it never had.
 void sim_memoryRelease(SimMemory& m, size_t length);
 
+// A command frame reaches the phone: counted, its answer queued, its faults applied; -1
+// when its write is to fail (the phone saw nothing of it).
+int sim_receiveCommand(SimState& s, const uint8_t* frame, size_t length);
 // The phone's answer to one frame, as a whole frame.
 std::vector<uint8_t> sim_answerFrame(SimState& s, const uint8_t* frame, size_t length);
 // Name of a frame ("" when it has none); the argument is what follows RS.

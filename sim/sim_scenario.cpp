@@ -142,6 +142,10 @@ int sim_applyDirective(SimState& s, const std::string& text) {
                                     : s.secondPhone) = on;
         return 0;
     }
+    if (word == "zlp") {
+        in >> a;
+        return parseSwitch(a, &s.zeroLengthPacket) ? 0 : -1;
+    }
     if (word == "after-close") {
         in >> a >> b;
         if (a == "gone" || a == "stay") {

@@ -107,6 +107,7 @@ void sim_resetLocked(SimState& s) {
     s.versionText = DefaultVersion;
     s.usbDelay = false;
     s.sleepTimeouts = false;
+    s.zeroLengthPacket = true;
     s.afterClose = SimAfterClose::Gone;
     s.afterCloseReplugMs = 0;
     s.claimFailures = 0;

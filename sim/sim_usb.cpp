@@ -129,30 +129,6 @@ void waitUntil(Clock::time_point t) {
     }
 }
 
-SimFaultRule* dueFault(SimState& s, SimFault fault, const std::string& name) {
-    for (SimFaultRule& rule : s.faults) {
-        if (rule.done || rule.fault != fault) {
-            continue;
-        }
-        int count = rule.name.empty() ? s.commandCount : rule.name == name ? s.nameCounts[name] : 0;
-        if (count == rule.n) {
-            rule.done = true;
-            return &rule;
-        }
-    }
-    return nullptr;
-}
-
-std::vector<uint8_t> shortened(const std::vector<uint8_t>& frame, size_t keep) {
-    std::string name;
-    std::vector<uint8_t> data;
-    sim_parseFrame(frame.data(), frame.size(), &name, &data);
-    if (data.size() > keep) {
-        data.resize(keep);
-    }
-    return sim_buildFrame(name, data.data(), data.size());
-}
-
 } // namespace
 
 extern "C" {
@@ -325,28 +301,8 @@ SIM_EXPORT int usb_bulk_write(usb_dev_handle* dev, int ep, const char* bytes, in
             return ErrPermission;
         }
         const auto* frame = reinterpret_cast<const uint8_t*>(bytes);
-        std::string name;
-        std::vector<uint8_t> argument;
-        sim_parseFrame(frame, size_t(size), &name, &argument);
-        s.commandCount++;
-        s.nameCounts[name]++;
-        if (dueFault(s, SimFault::FailWrite, name)) {
-            sim_logEvent(s, "write failed: " + name);
+        if (sim_receiveCommand(s, frame, size_t(size)) != 0) {
             return ErrIo;
-        }
-        sim_logFrame(s, SimDirection::Out, frame, size_t(size));
-        std::vector<uint8_t> reply = sim_answerFrame(s, frame, size_t(size));
-        if (dueFault(s, SimFault::Silent, name)) {
-            sim_logEvent(s, "no answer: " + name);
-        } else {
-            if (SimFaultRule* rule = dueFault(s, SimFault::ShortAnswer, name)) {
-                reply = shortened(reply, size_t(rule->value));
-            }
-            sim_logFrame(s, SimDirection::In, reply.data(), reply.size());
-            s.answers.push_back(std::move(reply));
-        }
-        if (dueFault(s, SimFault::Unplug, name)) {
-            sim_setPlugged(s, false);
         }
         doneAt = occupyBus(s, size_t(size));
     }
@@ -378,14 +334,21 @@ SIM_EXPORT int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size,
         } else {
             std::vector<uint8_t> reply = std::move(s.answers.front());
             s.answers.pop_front();
-            if (reply.size() > size_t(size)) {
+            doneAt = occupyBus(s, reply.size());
+            if (!s.zeroLengthPacket && reply.size() % 64 == 0) {
+                // Without the closing empty packet the host's read waits out its time-out
+                // and drops what it had.
+                if (s.sleepTimeouts && timeout > 0) {
+                    doneAt = Clock::now() + std::chrono::milliseconds(timeout);
+                }
+                count = ErrTimeout;
+            } else if (reply.size() > size_t(size)) {
                 // The device sent more than the buffer holds: libusb reports an overflow.
                 count = ErrOverflow;
             } else {
                 memcpy(bytes, reply.data(), reply.size());
                 count = int(reply.size());
             }
-            doneAt = occupyBus(s, reply.size());
             sim_tick(s);
         }
     }

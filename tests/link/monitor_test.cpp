@@ -197,6 +197,30 @@ TEST_F(MonitorTest, PowerDownEndsTheLoaderRunAndMonitorConnectsAgain) {
     ASSERT_TRUE(waitFor([] { return appState.phoneConnected.load(); }));
 }
 
+// The phone reboots after a closing command: the monitor leaves it two seconds before it
+// opens it again and asks RQSW (a lower bound only: a loaded machine makes it longer).
+TEST_F(MonitorTest, ClosingCommandsGiveTheRebootingPhoneTimeBeforeTheNextLook) {
+    sim_setAfterClose(SimAfterClose::Stay);
+    start();
+    for (void (*close)() : {flash_restart, flash_powerDown}) {
+        ASSERT_TRUE(waitFor([] { return appState.phoneConnected.load(); }));
+        link_takePhone();
+        sim_clearWireLog();
+        close();
+        link_releasePhone();
+        ASSERT_TRUE(waitFor([] { return link_sent("RQSW").size() > 0; }));
+        double closedAt = -1, askedAt = -1;
+        for (const SimFrame& frame : sim_wireLog()) {
+            if (frame.direction == SimDirection::In && closedAt < 0)
+                closedAt = frame.timeMs;
+            if (frame.direction == SimDirection::Out && frame.name == "RQSW" && askedAt < 0)
+                askedAt = frame.timeMs;
+        }
+        ASSERT_GE(closedAt, 0);
+        EXPECT_GE(askedAt - closedAt, 1900.0);
+    }
+}
+
 // A worker that takes the phone again and again; it checks that the monitor side sent no
 // RQSW while it owned the phone.
 void takeAndQuery(int rounds) {

@@ -257,4 +257,27 @@ TEST(SimBus, ScansFromAnotherThreadLeaveExchangesIntact) {
     usb_close(h);
 }
 
+// An answer that fills its last 64-byte packet is whole only with the empty packet after
+// it; without one the host's read waits out its time-out and the answer is lost.
+TEST(SimBus, AnswerThatFillsItsLastPacketNeedsTheEmptyPacket) {
+    std::string version = "R01:" + std::string(53, 'F'); // RQSW answer of 64 bytes
+    for (bool zlp : {true, false}) {
+        sim_reset();
+        ASSERT_EQ(sim_setScenario("version " + version + (zlp ? "" : "; zlp off")), 0);
+        usb_dev_handle* h = openPhone();
+        ASSERT_NE(h, nullptr);
+        Bytes answer = roundTrip(h, frame("RQSW"));
+        if (zlp) {
+            EXPECT_EQ(answer.size(), 64u);
+            EXPECT_EQ(answerData(answer), text(version));
+        } else {
+            EXPECT_TRUE(answer.empty());
+        }
+        // Answers of other lengths are not touched, and the lost one does not linger.
+        EXPECT_EQ(answerName(roundTrip(h, frame("RQVN"))), "RQVN");
+        usb_close(h);
+    }
+    EXPECT_EQ(sim_setScenario("zlp maybe"), -1);
+}
+
 } // namespace
