@@ -208,7 +208,7 @@ TEST_F(MonitorTest, ClosingCommandsGiveTheRebootingPhoneTimeBeforeTheNextLook) {
         sim_clearWireLog();
         close();
         link_releasePhone();
-        ASSERT_TRUE(waitFor([] { return link_sent("RQSW").size() > 0; }));
+        ASSERT_TRUE(waitFor([] { return linktest_sent("RQSW").size() > 0; }));
         double closedAt = -1, askedAt = -1;
         for (const SimFrame& frame : sim_wireLog()) {
             if (frame.direction == SimDirection::In && closedAt < 0)
