@@ -24,6 +24,7 @@ struct AppState {
     std::string installPath; // at most 259 characters
     std::string workDir;     // where the image set lives; the installation folder by default
     int writeSpeed = 8192;
+    bool verifyAfterWrite = true; // the update reads back what it wrote (setting "Verify")
     TextTable texts{};
 
     // Window handles (HWND on Windows); unused by the command-line program.

@@ -28,6 +28,9 @@ void app_loadSettings() {
     std::string speed;
     appState.writeSpeed =
         settings_read("WriteSpeed", &speed) == 0 ? std::atoi(speed.c_str()) : 8192;
+    // Reading back after writing is on unless switched off with "0".
+    std::string verify;
+    appState.verifyAfterWrite = settings_read("Verify", &verify) != 0 || verify != "0";
 
     // A folder (an empty Language value, say) is no language file.
     if (!file_isRegular(languagePath.c_str()))

@@ -62,4 +62,11 @@ enum TextSlot : int {
     SlotBadBlockSize = 56,
     SlotBuildFailed = 57,
     SlotNoAnswer = 58,
+    SlotFileCheckFailed = 59, // the flash file has errors; the findings follow
+    SlotFileCheckForced = 60, // the same, written all the same (--force); the findings follow
+    SlotVerifyOption = 61,    // Options check box: read back after writing
+    SlotVerifying = 62,       // log: a group is being read back; its name and n/m follow
+    SlotVerified = 63,        // log: a group read back equal; its name follows
+    SlotVerifyRepaired = 64,  // log: a KiB written again and then equal; group, address follow
+    SlotVerifyFailed = 65,    // a KiB still differs after writing again; group, address follow
 };

@@ -20,6 +20,8 @@ struct CliOptions {
     int waitSeconds = 30;
     bool groupsGiven = false;
     CodeGroupSelection groups{}; // all eight offered groups unless --groups says otherwise
+    bool force = false;          // update: write a file that failed its check
+    bool noVerify = false;       // update: do not read back what was written
     bool help = false;
     bool version = false;
 };
@@ -41,6 +43,8 @@ int cmd_info(const CliOptions& options);
 int cmd_update(const CliOptions& options);
 int cmd_backup(const CliOptions& options);
 int cmd_monitor(const CliOptions& options);
+int cmd_verify(const CliOptions& options);
+int cmd_convert(const CliOptions& options);
 
 // Parses argv into options; 0, or -1 with a one-line reason in *error.
 int cli_parseOptions(int argc, char** argv, CliOptions* options, std::string* error);

@@ -12,6 +12,7 @@
 #include "cli/cmd_jobs_progress.h"
 #include "cli/terminal_ui.h"
 #include "jobs/backup.h"
+#include "jobs/file_check.h"
 #include "jobs/update.h"
 #include "link/monitor.h"
 #include "platform/platform.h"
@@ -111,6 +112,14 @@ int cmd_update(const CliOptions& options) {
     if (options.args.size() != 1)
         return cli_usageError(options, "give one flash file");
     appState.selectedFile = options.args[0];
+    filecheck_setForce(options.force);
+    if (options.noVerify)
+        appState.verifyAfterWrite = false;
+    // Checked before the monitor starts, so a refused file sends not even a query. The job
+    // checks again; with --force it logs the findings there.
+    if (!options.force && file_exists(options.args[0].c_str()) &&
+        filecheck_beforeUpdate(options.args[0]) != 0)
+        return ExitFailed;
     return runJob(update_start);
 }
 

@@ -17,6 +17,8 @@ const char* const OptionsHelp =
     "  --language FILE     language file in the installation folder\n"
     "  --block-size N      write block size: 8192, 4096 or 1280\n"
     "  --wait SECONDS      how long update and backup wait for a phone (default 30)\n"
+    "  --force             update: write a file that failed its check (experts only)\n"
+    "  --no-verify         update: do not read back what was written\n"
     "  --help, --version\n"
     "LIST: code-group numbers among 1,2,4,5,8,15,17,18, comma-separated; empty for none "
     "(default: all eight)\n"
@@ -85,6 +87,10 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options, std::string* er
         }
         if (arg == "--version") {
             options->version = true;
+            continue;
+        }
+        if (arg == "--force" || arg == "--no-verify") {
+            (arg == "--force" ? options->force : options->noVerify) = true;
             continue;
         }
         // Every other option takes a value: "--name VALUE" or "--name=VALUE".

@@ -7,8 +7,10 @@
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "app/ui_ops.h"
+#include "jobs/file_check.h"
 #include "jobs/job_progress.h"
 #include "jobs/split_flash.h"
+#include "jobs/verify_write.h"
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
@@ -32,6 +34,8 @@ int updateSteps(const std::string& flashFile) {
         msg_warn(SlotUpdateNoFile);
         return -1;
     }
+    if (filecheck_beforeUpdate(flashFile) != 0)
+        return -1;
     if (job_splitFlashFile(flashFile) != 0) {
         msg_warn(SlotSplitFailed);
         return -1;
@@ -87,6 +91,9 @@ int update_flash() {
         jobProgress_itemDone();
     }
 
+    // Read back before the set is removed and the phone restarted.
+    if (appState.verifyAfterWrite && verify_writtenImages(addresses) != 0)
+        return -1;
     imageset_remove(appState.workDir);
 
     msg_log(SlotGroupsWritten);

@@ -39,6 +39,10 @@
 //   short N NAME BYTES        the Nth answer keeps only its first BYTES data bytes
 //   fail-write N [NAME]       the bulk write of the Nth command fails
 //   fail-claim N|always       usb_claim_interface fails N times, or always
+//   corrupt-bin N [drop]      the Nth BIN that writes memory (the map's not counted) is
+//                             answered as usual but its first byte lands inverted, or
+//                             (drop) nothing of it is written
+//   stuck-byte ADDRESS        (hex) a memory byte whose lowest bit never takes a write
 //   firmware TEXT | flex TEXT the two halves of the RQSW answer
 //   version TEXT              the whole RQSW answer data (may lack the ':')
 //   usb-delay on|off          sleep as full-speed USB would take (default off)

@@ -39,6 +39,12 @@ struct SimFaultRule {
     bool done;
 };
 
+// A BIN whose data the flash takes wrongly while the answer is as usual.
+struct SimBinFault {
+    int n;     // the n-th BIN since the reset, counted from 1
+    bool drop; // nothing is written; otherwise the first data byte lands inverted
+};
+
 struct SimTimedPlug {
     double atMs;
     bool plug;
@@ -67,6 +73,8 @@ struct SimState {
     int afterCloseReplugMs = 0;
     int claimFailures = 0; // < 0: always
     std::vector<SimFaultRule> faults;
+    std::vector<SimBinFault> binFaults;
+    std::vector<uint32_t> stuckBytes; // flash bytes whose lowest bit never takes a write
 
     // The phone.
     SimMode mode = SimMode::BootLoader;
@@ -77,6 +85,7 @@ struct SimState {
     uint32_t loaderBase = 0;
     std::vector<uint8_t> lastMap;
     std::deque<std::vector<uint8_t>> answers;
+    int binCount = 0; // BIN commands that reached the phone
     int commandCount = 0;
     std::map<std::string, int> nameCounts;
     SimMemory memory;

@@ -73,6 +73,29 @@ std::vector<uint8_t> onAddr(SimState& s, const std::vector<uint8_t>& arg) {
     return answer("ADDR", hex8(address));
 }
 
+// The silent faults of the flash for the BIN being written: true when it is dropped,
+// otherwise data is changed as the scenario says.
+bool flashFaults(SimState& s, uint32_t address, std::vector<uint8_t>* data) {
+    ++s.binCount;
+    for (const SimBinFault& fault : s.binFaults) {
+        if (fault.n != s.binCount) {
+            continue;
+        }
+        if (fault.drop) {
+            return true;
+        }
+        if (!data->empty()) {
+            (*data)[0] = uint8_t(~(*data)[0]);
+        }
+    }
+    for (uint32_t stuck : s.stuckBytes) {
+        if (stuck >= address && stuck - address < data->size()) {
+            (*data)[stuck - address] ^= 0x01;
+        }
+    }
+    return false;
+}
+
 std::vector<uint8_t> onBin(SimState& s, const std::vector<uint8_t>& arg) {
     if (arg.size() < 3) {
         return error("LENGTH");
@@ -102,7 +125,11 @@ std::vector<uint8_t> onBin(SimState& s, const std::vector<uint8_t>& arg) {
     if (offset < 0) {
         return error("RANGE");
     }
-    sim_memoryWrite(s.memory, offset, arg.data() + 2, n);
+    std::vector<uint8_t> data(arg.begin() + 2, arg.begin() + 2 + long(n));
+    bool dropped = flashFaults(s, s.address, &data);
+    if (!dropped) {
+        sim_memoryWrite(s.memory, offset, data.data(), n);
+    }
     if (s.mode == SimMode::BootLoader && !s.loaderWritten) {
         s.loaderWritten = true;
         s.loaderBase = s.address;

@@ -107,6 +107,27 @@ int sim_applyDirective(SimState& s, const std::string& text) {
         s.faults.push_back({SimFault::ShortAnswer, n, name, keep, false});
         return 0;
     }
+    if (word == "corrupt-bin") {
+        // "corrupt-bin N [drop]": the N-th BIN is answered as usual but lands wrong.
+        std::string count, how, extra;
+        in >> count >> how >> extra;
+        if (!parseCount(count, &n) || n < 1 || !(how.empty() || how == "drop") || !extra.empty()) {
+            return -1;
+        }
+        s.binFaults.push_back({n, how == "drop"});
+        return 0;
+    }
+    if (word == "stuck-byte") {
+        // "stuck-byte ADDRESS" (hex): a flash byte whose lowest bit never takes a write.
+        in >> a;
+        char* end = nullptr;
+        unsigned long address = strtoul(a.c_str(), &end, 16);
+        if (a.empty() || *end != '\0' || address > 0xFFFFFFFFUL) {
+            return -1;
+        }
+        s.stuckBytes.push_back(uint32_t(address));
+        return 0;
+    }
     if (word == "fail-claim") {
         in >> a;
         if (a == "always") {

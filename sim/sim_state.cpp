@@ -112,6 +112,9 @@ void sim_resetLocked(SimState& s) {
     s.afterCloseReplugMs = 0;
     s.claimFailures = 0;
     s.faults.clear();
+    s.binFaults.clear();
+    s.stuckBytes.clear();
+    s.binCount = 0;
     restartPhone(s);
     s.lastMap.clear();
     s.commandCount = 0;

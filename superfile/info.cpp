@@ -1,6 +1,7 @@
 #include "superfile/info.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/file_view.h"
@@ -34,7 +35,11 @@ int superfileInfo(const std::string& path, FlashFileInfo* info, SplitFailure* fa
     }
     const uint8_t* data = view.data;
     size_t size = view.size;
-    if (!sbf_leadingTextAccepted(data, size)) {
+    // The splitter's ordering test lets any text that sorts before "P2K Superfile" pass;
+    // a listing says so when the file is no flash file at all.
+    bool leadingText = size >= SuperfileLeadingTextLength &&
+                       std::memcmp(data, SuperfileLeadingText, SuperfileLeadingTextLength) == 0;
+    if (!leadingText || !sbf_leadingTextAccepted(data, size)) {
         *failure = SplitNotSuperfile;
         return -1;
     }

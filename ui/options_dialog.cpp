@@ -88,6 +88,10 @@ void initDialog(HWND dialog) {
     opt_listLanguages(dialog);
     selectLanguage(dialog);
     selectWriteSpeed(dialog);
+    // Reading back is on unless stored as "0".
+    SetDlgItemTextA(dialog, IDC_OPT_VERIFY, slot(SlotVerifyOption));
+    CheckDlgButton(dialog, IDC_OPT_VERIFY,
+                   readSetting("Verify") == "0" ? BST_UNCHECKED : BST_CHECKED);
 }
 
 void apply(HWND dialog) {
@@ -103,6 +107,9 @@ void apply(HWND dialog) {
             }
         }
     }
+    bool verify = IsDlgButtonChecked(dialog, IDC_OPT_VERIFY) == BST_CHECKED;
+    settings_write("Verify", verify ? "1" : "0");
+    appState.verifyAfterWrite = verify;
     MessageBoxA(dialog, slot(SlotOptionsSaved), slot(SlotOptionsCaption),
                 MB_OK | MB_ICONINFORMATION);
     EndDialog(dialog, IDOK);

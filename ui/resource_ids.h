@@ -33,6 +33,7 @@
 #define IDC_OPT_CANCEL 4
 #define IDC_OPT_SPEED_LABEL 5
 #define IDC_OPT_SPEED_LIST 6
+#define IDC_OPT_VERIFY 7
 
 // Control of the About dialog (template 103).
 #define IDC_ABOUT_PICTURE 2

@@ -68,3 +68,40 @@ TEST(CliExit, BuildInfoAndSplitSucceedOnAFixture) {
     EXPECT_EQ(testbytes_readText(dir.file("split-here/CodeGroups.dat")),
               "08000000\r\n13f40000\r\n11dbf800\r\n");
 }
+
+TEST(CliExit, ConvertChecksItsInputFirstAndLeavesNoPartialFile) {
+    TempDir dir;
+    ASSERT_EQ(fixture_writeLoader(dir.str()), 0);
+    CodeGroupSelection selection{};
+    selection_set(&selection, 8);
+    selection_set(&selection, 18);
+    ASSERT_EQ(fixture_writeImages(dir.str(), 64, selection), 0);
+    ASSERT_EQ(runVantrel(dir, "build out.sbf --groups 8,18"), 0);
+    EXPECT_EQ(runVantrel(dir, "convert out.sbf out.shx"), 0);
+    EXPECT_EQ(runVantrel(dir, "verify out.shx"), 0);
+    EXPECT_EQ(runVantrel(dir, "convert out.shx back.sbf"), 0);
+    EXPECT_EQ(runVantrel(dir, "verify back.sbf"), 0);
+
+    std::vector<uint8_t> damaged = testbytes_read(dir.file("out.sbf"));
+    damaged[damaged.size() - 100] ^= 0x20;
+    ASSERT_EQ(testbytes_write(dir.file("damaged.sbf"), damaged), 0);
+    EXPECT_EQ(runVantrel(dir, "verify damaged.sbf"), 1);
+    EXPECT_EQ(runVantrel(dir, "convert damaged.sbf damaged.shx"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("damaged.shx")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("damaged.shx.partial")));
+
+    struct Case {
+        const char* args;
+        int status;
+    } cases[] = {
+        {"convert absent.sbf x.shx", 1},
+        {"convert out.sbf same.sbf", 2},
+        {"convert out.sbf", 2},
+        {"convert out.shx out.txt", 2},
+        {"verify", 2},
+        {"verify absent.sbf", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runVantrel(dir, c.args), c.status) << c.args;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("same.sbf")));
+}

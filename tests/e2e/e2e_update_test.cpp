@@ -149,7 +149,8 @@ TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
             .count();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find(text(SlotSplitFailed)), std::string::npos) << result.err;
+    // Refused by the check, before the splitter and before any wait.
+    EXPECT_NE(result.err.find(text(SlotFileCheckFailed)), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;
     EXPECT_LT(seconds, 20);
 }

@@ -435,6 +435,7 @@ std::vector<uint8_t> makeSuperfile(uint32_t address, size_t size, uint8_t seed) 
     for (size_t i = 0; i < size; ++i)
         image[i] = static_cast<uint8_t>(seed + i * 13 + (i >> 9));
     record(address, image);
+    file[944] = 2; // the record count
     return file;
 }
 

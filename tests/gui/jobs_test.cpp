@@ -6,6 +6,7 @@
 
 #include "superfile/catalogue.h"
 #include "tests/gui/gui_driver.h"
+#include "app/app_state.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -67,8 +68,9 @@ TEST(UpdateJob, WritesTheChosenFileAndRefusesToCloseMeanwhile) {
     std::string log = app.text(app.control(IDC_MAIN_LOG));
     size_t at = log.find(header);
     EXPECT_EQ(at, 0u);
+    // Read back after writing, as the settings ask by default.
     for (TextSlot slot : {SlotLoaderUpload, SlotLoaderStarted, SlotEraseBegin, SlotEraseDone,
-                          SlotGroupsWritten, SlotPhoneRestarted}) {
+                          SlotVerified, SlotGroupsWritten, SlotPhoneRestarted}) {
         size_t next = log.find(std::string("\r\n") + slotText(slot), at);
         EXPECT_NE(next, std::string::npos) << "log line of slot " << slot << " in\n" << log;
         if (next != std::string::npos)
@@ -83,6 +85,30 @@ TEST(UpdateJob, WritesTheChosenFileAndRefusesToCloseMeanwhile) {
 
     PostMessageA(app.main(), WM_CLOSE, 0, 0);
     EXPECT_EQ(app.waitForExit(10000), 0);
+}
+
+TEST(UpdateJob, RefusesADamagedFileWithWhatIsWrongAndSendsNothing) {
+    std::string folder = makeInstallFolder("refused");
+    registrySet("LastPanel", "0");
+    std::string flashFile = folder + "\\damaged.sbf";
+    std::vector<uint8_t> file = makeSuperfile(CodeGroupCatalogue[18].start, 2048, 3);
+    file[944] = 5; // the record count no longer agrees with the records
+    ASSERT_TRUE(writeFile(flashFile, file));
+
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, ""));
+    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(12); }, 10000));
+    app.click(app.control(IDC_MAIN_BROWSE));
+    ASSERT_TRUE(app.chooseInFileDialog(flashFile, 10000));
+    app.click(app.control(IDC_MAIN_START));
+    std::string text, caption;
+    ASSERT_TRUE(app.answerMessageBox(&text, &caption, 20000));
+    EXPECT_EQ(text.rfind(slotText(SlotFileCheckFailed), 0), 0u) << text;
+    EXPECT_TRUE(contains(text, "the header says 5 records, the file holds 2")) << text;
+    EXPECT_EQ(caption, slotText(23));
+    EXPECT_TRUE(waitUntil([&] { return jobControlsEnabled(app, IDC_MAIN_FORWARD); }, 5000));
+    // Refused before the loader upload: its log line never came.
+    EXPECT_FALSE(contains(app.text(app.control(IDC_MAIN_LOG)), slotText(15)));
 }
 
 struct WarningCase {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "superfile/catalogue.h"
 #include "tests/gui/gui_driver.h"
+#include "app/app_state.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -115,6 +117,58 @@ TEST(OptionsDialog, CancelStoresNothing) {
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
     EXPECT_EQ(registryGet("Language"), "LangIt.lng");
     EXPECT_EQ(registryGet("WriteSpeed"), "8192");
+}
+
+TEST(OptionsDialog, VerifyCheckBoxIsStoredAndTakesEffect) {
+    std::string folder = makeInstallFolder("optverify");
+    registryDelete("Verify");
+    registrySet("LastPanel", "0");
+    std::string flashFile = folder + "\\fixture.sbf";
+    ASSERT_TRUE(writeFile(flashFile, makeSuperfile(CodeGroupCatalogue[18].start, 2048, 7)));
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, ""));
+    HWND dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    HWND box = GetDlgItem(dialog, IDC_OPT_VERIFY);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(app.text(box), slotText(SlotVerifyOption));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_OPT_VERIFY), BST_CHECKED); // nothing stored: on
+
+    // In the frame's free space, clear of every other control.
+    RECT boxRect, frameRect, other, overlap;
+    GetWindowRect(box, &boxRect);
+    GetWindowRect(GetDlgItem(dialog, IDC_OPT_FRAME), &frameRect);
+    EXPECT_TRUE(boxRect.left >= frameRect.left && boxRect.right <= frameRect.right &&
+                boxRect.top >= frameRect.top && boxRect.bottom <= frameRect.bottom);
+    for (int id : {IDC_OPT_LANGUAGE_LABEL, IDC_OPT_LANGUAGE_LIST, IDC_OPT_SPEED_LABEL,
+                   IDC_OPT_SPEED_LIST, IDC_OPT_APPLY, IDC_OPT_CANCEL}) {
+        GetWindowRect(GetDlgItem(dialog, id), &other);
+        EXPECT_FALSE(IntersectRect(&overlap, &boxRect, &other)) << "control " << id;
+    }
+
+    app.click(box);
+    EXPECT_TRUE(waitUntil([&] { return IsDlgButtonChecked(dialog, IDC_OPT_VERIFY) == 0; }, 5000));
+    app.click(GetDlgItem(dialog, IDC_OPT_APPLY));
+    std::string text, caption;
+    ASSERT_TRUE(app.answerMessageBox(&text, &caption, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
+    EXPECT_EQ(registryGet("Verify"), "0");
+
+    // Applied at once: the next update reads nothing back.
+    app.click(app.control(IDC_MAIN_BROWSE));
+    ASSERT_TRUE(app.chooseInFileDialog(flashFile, 10000));
+    app.click(app.control(IDC_MAIN_START));
+    ASSERT_TRUE(waitUntil(
+        [&] { return app.text(app.control(IDC_MAIN_LOG)).find(slotText(19)) != std::string::npos; },
+        60000));
+    EXPECT_EQ(app.text(app.control(IDC_MAIN_LOG)).find(slotText(SlotVerifying)), std::string::npos);
+
+    dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_OPT_VERIFY), 0u);
+    app.click(GetDlgItem(dialog, IDC_OPT_CANCEL));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 5000));
+    registryDelete("Verify");
 }
 
 TEST(AboutDialog, ShowsThePictureAndCloses) {

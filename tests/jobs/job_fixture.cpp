@@ -34,6 +34,7 @@ void JobTest::SetUp() {
     appState.installPath = root + "/install";
     appState.workDir = root + "/work";
     appState.writeSpeed = 8192;
+    appState.verifyAfterWrite = true;
     appState.selectedFile.clear();
     appState.phoneWaitSeconds = 5;
     loader = pattern(2048, 7);

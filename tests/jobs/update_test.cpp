@@ -67,6 +67,7 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
     ASSERT_TRUE(startMonitor());
     writeSmallSet();
     appState.writeSpeed = 4096;
+    appState.verifyAfterWrite = false; // the read-back has tests of its own
     link_takePhone();
     int result = update_flash();
     link_releasePhone();
@@ -173,6 +174,11 @@ TEST_F(UpdateTest, StartCopiesTheChosenFileSoALaterChoiceCannotChangeIt) {
     EXPECT_TRUE(recorder_snapshot().messages.empty());
 }
 
+// The check's refusal, as far as its first finding.
+std::string checkRefusal(const std::string& firstFinding) {
+    return slotText(SlotFileCheckFailed) + "\n" + firstFinding;
+}
+
 TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
     fs::create_directories(root + "/folder.shx");
     writeFile(root + "/plain.shx", {'H', 'e', 'l', 'l', 'o', '\n'});
@@ -187,25 +193,26 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
     } cases[] = {
         {"", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
         {root + "/missing.sbf", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
-        {root + "/folder.shx",
-         {slotText(SlotShxOpen) + "|" + slotText(SlotErrorCaption),
-          slotText(SlotSplitFailed) + "|" + slotText(SlotWarningCaption)}},
+        // The check refuses these before the splitter sees them, with what it found.
+        {root + "/folder.shx", {checkRefusal("line 0: error: the file cannot be read")}},
         {root + "/plain.shx",
-         {slotText(SlotNotSuperfile) + "|" + slotText(SlotErrorCaption),
-          slotText(SlotSplitFailed) + "|" + slotText(SlotWarningCaption)}},
+         {checkRefusal("line 1: error: not a flash file: it does not begin with \"P2K "
+                       "Superfile\"")}},
         {root + "/damaged.shx",
-         {slotText(SlotFileDamaged) + "|" + slotText(SlotErrorCaption),
-          slotText(SlotSplitFailed) + "|" + slotText(SlotWarningCaption)}},
+         {checkRefusal("line 2: error: a character that is no hex digit (0x7A) at column 3")}},
         {root + "/short.sbf",
-         {slotText(SlotFileDamaged) + "|" + slotText(SlotErrorCaption),
-          slotText(SlotSplitFailed) + "|" + slotText(SlotWarningCaption)}},
+         {checkRefusal("offset 100: error: the file ends inside the 8172-byte header (100 "
+                       "bytes)")}},
     };
     ASSERT_TRUE(startMonitor());
     for (const Case& c : cases) {
         recorder_reset();
         EXPECT_EQ(update_run(c.file), -1) << c.file;
         UiRecording seen = recorder_snapshot();
-        EXPECT_EQ(messageTexts(seen), c.messages) << c.file;
+        std::vector<std::string> texts = messageTexts(seen);
+        ASSERT_EQ(texts.size(), c.messages.size()) << c.file;
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].substr(0, c.messages[i].size()), c.messages[i]) << c.file;
         EXPECT_TRUE(seen.log.empty()) << c.file;
         EXPECT_EQ(seen.jobRunning, (std::vector<bool>{true, false}));
     }

@@ -229,3 +229,19 @@ TEST_F(LoadSettings, NoLanguageFileAnywhereLeavesTheTextsEmpty) {
 }
 
 } // namespace
+
+TEST_F(LoadSettings, VerifyIsOnUnlessStoredAsZero) {
+    ASSERT_EQ(settings_write("InstallPath", install.str().c_str()), 0);
+    struct Case {
+        const char* stored; // nullptr: not stored
+        bool expected;
+    } cases[] = {{nullptr, true}, {"1", true}, {"0", false}, {"", true}};
+    for (const Case& c : cases) {
+        if (c.stored) {
+            ASSERT_EQ(settings_write("Verify", c.stored), 0);
+        }
+        appState.verifyAfterWrite = !c.expected;
+        app_loadSettings();
+        EXPECT_EQ(appState.verifyAfterWrite, c.expected) << (c.stored ? c.stored : "missing");
+    }
+}

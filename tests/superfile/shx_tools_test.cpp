@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "superfile/check.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
 #include "tests/support/fixture.h"
@@ -59,6 +60,11 @@ TEST(ShxTools, ObjcopyAndSrecCatBlocksSplitBack) {
         testbytes_writeText(shx, testbytes_readText(shx) + text);
         ++n;
     }
+
+    // The check passes what these tools write (their S0 header records are passed over).
+    CheckReport report;
+    EXPECT_EQ(check_flashFile(shx, &report), 0);
+    EXPECT_EQ(report.errors, 0);
 
     TempDir work;
     SplitFailure why = SplitDamaged;

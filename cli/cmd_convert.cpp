@@ -1,0 +1,54 @@
+// vantrel convert IN OUT: a superfile into an SHX file or back, by the names' endings. The
+// input is checked first; a file with errors is not converted.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "superfile/check.h"
+#include "superfile/convert.h"
+
+namespace {
+bool hasEnding(const std::string& path, const char* lower) {
+    if (path.size() < 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        char c = path[path.size() - 4 + i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int cmd_convert(const CliOptions& options) {
+    if (options.args.size() != 2)
+        return cli_usageError(options, "give the input and the output file");
+    const std::string& in = options.args[0];
+    const std::string& out = options.args[1];
+    bool toShx = hasEnding(in, ".sbf") && hasEnding(out, ".shx");
+    bool toSbf = hasEnding(in, ".shx") && hasEnding(out, ".sbf");
+    if (!toShx && !toSbf)
+        return cli_usageError(options, "converts an .sbf into an .shx or an .shx into an .sbf");
+
+    CheckReport report;
+    if (check_flashFile(in, &report) != 0) {
+        int listed = 0;
+        for (const CheckFinding& finding : report.findings) {
+            if (finding.severity != CheckError || listed++ == 10)
+                continue;
+            std::fprintf(stderr, "%s: %s\n", in.c_str(),
+                         check_formatFinding(report, finding).c_str());
+        }
+        std::fprintf(stderr, "vantrel convert: %s failed its check (%s); nothing was written\n",
+                     in.c_str(), check_formatCounts(report).c_str());
+        return ExitFailed;
+    }
+    std::string error;
+    if (convert_file(in, out, &error) != 0) {
+        std::fprintf(stderr, "vantrel convert: %s\n", error.c_str());
+        return ExitFailed;
+    }
+    std::printf("%s written from %s\n", out.c_str(), in.c_str());
+    return ExitDone;
+}

@@ -1,0 +1,23 @@
+// vantrel verify FILE: everything that can be checked without a phone, one line per
+// finding and a summary line.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "superfile/check.h"
+
+int cmd_verify(const CliOptions& options) {
+    if (options.args.size() != 1)
+        return cli_usageError(options, "give one flash file");
+    const std::string& path = options.args[0];
+    CheckReport report;
+    check_flashFile(path, &report);
+    for (const CheckFinding& finding : report.findings)
+        std::printf("%s: %s\n", path.c_str(), check_formatFinding(report, finding).c_str());
+    size_t listed = report.findings.size();
+    size_t total = size_t(report.errors) + size_t(report.warnings);
+    if (listed < total)
+        std::printf("%s: %zu further findings not listed\n", path.c_str(), total - listed);
+    std::printf("%s: %s, %s\n", path.c_str(), check_formatCounts(report).c_str(),
+                report.errors > 0 ? "do not write this file" : "fit to write");
+    return report.errors > 0 ? ExitFailed : ExitDone;
+}
