@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "superfile/check.h"
 #include "superfile/convert.h"
 
@@ -23,13 +24,13 @@ bool hasEnding(const std::string& path, const char* lower) {
 
 int cmd_convert(const CliOptions& options) {
     if (options.args.size() != 2)
-        return cli_usageError(options, "give the input and the output file");
+        return cli_usageError(options, SlotCliErrTwoFiles);
     const std::string& in = options.args[0];
     const std::string& out = options.args[1];
     bool toShx = hasEnding(in, ".sbf") && hasEnding(out, ".shx");
     bool toSbf = hasEnding(in, ".shx") && hasEnding(out, ".sbf");
     if (!toShx && !toSbf)
-        return cli_usageError(options, "converts an .sbf into an .shx or an .shx into an .sbf");
+        return cli_usageError(options, SlotCliErrConvertKinds);
 
     CheckReport report;
     if (check_flashFile(in, &report) != 0) {
@@ -42,7 +43,7 @@ int cmd_convert(const CliOptions& options) {
         }
         std::fprintf(stderr, "vantrel convert: %s failed its check (%s); nothing was written\n",
                      in.c_str(), check_formatCounts(report).c_str());
-        return ExitFailed;
+        return ExitRefused;
     }
     std::string error;
     if (convert_file(in, out, &error) != 0) {

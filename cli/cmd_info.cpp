@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/ui_ops.h"
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "superfile/catalogue.h"
 #include "superfile/info.h"
 #include "superfile/layout.h"
@@ -12,7 +13,7 @@
 namespace {
 const char* groupName(uint32_t address) {
     if (address == LoaderAddress)
-        return "RAM loader";
+        return cli_text(SlotCliRamLoader);
     for (int n = 1; n < CodeGroupCount; ++n) {
         const CodeGroup& group = CodeGroupCatalogue[n];
         if (group.size != 0 && group.start == address)
@@ -24,36 +25,39 @@ const char* groupName(uint32_t address) {
 
 int cmd_info(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, "give one flash file");
+        return cli_usageError(options, SlotCliErrOneFlashFile);
     const std::string& path = options.args[0];
     FlashFileInfo info;
     SplitFailure why = SplitOk;
     if (flashfile_info(path, &info, &why) != 0) {
         ui_showMessage(cli_splitFailureText(why, split_isShxName(path), path).c_str(),
-                       cli_text(SlotErrorCaption, "Error"), MessageError);
-        return ExitFailed;
+                       cli_text(SlotErrorCaption), MessageError);
+        return ExitRefused;
     }
+    std::string count = std::to_string(info.images.size());
     if (info.shx)
-        std::printf("%s: SHX file, %zu images\n", path.c_str(), info.images.size());
+        std::printf("%s\n", cli_format(SlotCliInfoShx, path, count).c_str());
     else
-        std::printf("%s: superfile, %zu records (header says %u)\n", path.c_str(),
-                    info.images.size(), unsigned(info.recordCount));
-    std::printf("%-10s %10s  %-22s %-6s%s\n", "address", "length", "code group", "check",
-                info.shx ? "" : "  descriptor");
+        std::printf("%s\n",
+                    cli_format(SlotCliInfoSuperfile, path, count, std::to_string(info.recordCount))
+                        .c_str());
+    std::printf("%-10s %10s  %-22s %-6s%s%s\n", cli_text(SlotCliInfoAddress),
+                cli_text(SlotCliInfoLength), cli_text(SlotCliInfoGroup), cli_text(SlotCliInfoCheck),
+                info.shx ? "" : "  ", info.shx ? "" : cli_text(SlotCliInfoDescriptor));
     int differing = 0;
     for (const ImageInfo& image : info.images) {
         const char* descriptor = "";
         if (!info.shx) {
-            descriptor = image.descriptor == DescriptorMatches   ? "  matches"
-                         : image.descriptor == DescriptorDiffers ? "  DIFFERS"
-                                                                 : "  none";
+            descriptor = image.descriptor == DescriptorMatches   ? cli_text(SlotCliInfoMatches)
+                         : image.descriptor == DescriptorDiffers ? cli_text(SlotCliInfoDiffers)
+                                                                 : cli_text(SlotCliInfoNone);
             differing += image.descriptor == DescriptorDiffers ? 1 : 0;
         }
-        std::printf("0x%08X %10u  %-22s 0x%04X%s\n", unsigned(image.address),
+        std::printf("0x%08X %10u  %-22s 0x%04X%s%s\n", unsigned(image.address),
                     unsigned(image.length), groupName(image.address), unsigned(image.checksum),
-                    descriptor);
+                    info.shx ? "" : "  ", descriptor);
     }
     if (differing > 0)
-        std::printf("%i descriptor check values differ from their records\n", differing);
+        std::printf("%s\n", cli_format(SlotCliInfoDiffering, std::to_string(differing)).c_str());
     return ExitDone;
 }

@@ -1,21 +1,30 @@
-// The commands that talk to the phone: update, backup and monitor. Each runs the device
-// monitor on a thread of its own, as the window program does, and a job on a worker.
+// The commands that talk to the phone: update and backup. Each runs the device monitor
+// on a thread of its own, as the window program does, and the job on a worker.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "cli/cli.h"
-#include "cli/cmd_jobs_progress.h"
+#include "cli/cli_texts.h"
+#include "cli/folders.h"
+#include "cli/output.h"
+#include "cli/phone_wait.h"
+#include "cli/progress.h"
 #include "cli/terminal_ui.h"
 #include "jobs/backup.h"
 #include "jobs/file_check.h"
+#include "jobs/job_progress.h"
 #include "jobs/update.h"
 #include "link/monitor.h"
 #include "platform/platform.h"
+#include "superfile/info.h"
 
 namespace {
 
@@ -52,6 +61,8 @@ struct Completion {
 };
 
 Completion monitorEnded;
+// Removed when an interrupt ends the program before the job has the phone.
+std::string privateWorkDir;
 
 void startMonitor() {
     appState.monitorStop = false;
@@ -78,14 +89,16 @@ int waitForJob(Completion& job) {
         if (interruptSignal == 0)
             continue;
         if (!appState.monitorPaused) {
-            progress_breakLine();
+            progress_clear();
             std::fprintf(stderr, "vantrel: interrupted\n");
             std::fflush(stdout);
-            std::_Exit(ExitFailed);
+            output_closeLog();
+            folders_removeWorkDir(privateWorkDir);
+            std::_Exit(ExitInterrupted);
         }
         interruptSignal = 0;
         if (!told) {
-            progress_breakLine();
+            progress_clear();
             std::fprintf(stderr, "vantrel: the phone is being written or read; stopping now "
                                  "could leave it unusable, so the job goes on\n");
             told = true;
@@ -94,48 +107,226 @@ int waitForJob(Completion& job) {
     return job.result;
 }
 
+// Runs a job on a worker and waits for it; the job's result.
 int runJob(int (*start)(std::function<void(int)>)) {
-    catchInterrupts();
-    startMonitor();
     Completion job;
     int result = -1;
     if (start([&job](int value) { job.finish(value); }) == 0)
         result = waitForJob(job);
-    progress_breakLine();
+    progress_clear();
+    return result;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Once the phone is seen the job waits only for the split and a replug.
+constexpr int JobPhoneWaitSeconds = 15;
+
+// The exit status of a failed job, from the message that ended it.
+int failureStatus() {
+    switch (terminal_lastMessageSlot()) {
+    case SlotBackupNoPhone:
+    case SlotUpdateNoPhone:
+    case SlotPhoneNotOpened:
+        return ExitNoPhone;
+    case SlotUpdateNoFile:
+    case SlotSplitFailed:
+    case SlotShxOpen:
+    case SlotNotSuperfile:
+    case SlotFileDamaged:
+    case SlotListOpen:
+        return ExitRefused;
+    default:
+        return ExitFailed;
+    }
+}
+
+// Refuses a flash file that cannot be split, with the words the job would use, before
+// any wait for the phone.
+int checkFlashFile(const std::string& path, FlashFileInfo* info) {
+    if (!file_isRegular(path.c_str())) {
+        ui_showMessage(cli_text(SlotUpdateNoFile), cli_text(SlotWarningCaption), MessageWarning);
+        return ExitRefused;
+    }
+    SplitFailure why = SplitOk;
+    if (flashfile_info(path, info, &why) == 0)
+        return ExitDone;
+    int slot = why == SplitDamaged        ? SlotFileDamaged
+               : why == SplitNotSuperfile ? SlotNotSuperfile
+                                          : 0;
+    if (why == SplitCannotOpen)
+        ui_showMessage((std::string(cli_text(SlotCliFlashUnreadable)) + " " + path).c_str(),
+                       cli_text(SlotErrorCaption), MessageError);
+    else if (slot != 0)
+        ui_showMessage(cli_text(slot), cli_text(SlotErrorCaption), MessageError);
+    ui_showMessage(cli_text(SlotSplitFailed), cli_text(SlotWarningCaption), MessageWarning);
+    return ExitRefused;
+}
+
+// The work folder of a job: --work-dir, or a private one removed at the end.
+struct WorkFolder {
+    std::string path;
+    bool isPrivate = false;
+    bool keep = false;
+
+    ~WorkFolder() {
+        if (isPrivate && !keep)
+            folders_removeWorkDir(path);
+    }
+};
+
+int prepareWorkFolder(const CliOptions& options, WorkFolder* work) {
+    if (!options.workDir.empty()) {
+        work->path = options.workDir;
+    } else {
+        work->path = folders_makePrivateWorkDir();
+        work->isPrivate = !work->path.empty();
+        if (work->path.empty()) {
+            ui_showMessage(cli_text(SlotCliSetNotWritten), cli_text(SlotErrorCaption),
+                           MessageError);
+            return ExitRefused;
+        }
+    }
+    appState.workDir = work->path;
+    privateWorkDir = work->isPrivate ? work->path : "";
+    return ExitDone;
+}
+
+std::string throughput(uint64_t bytes, double seconds) {
+    return progress_formatRate(seconds > 0 ? double(bytes) / seconds : 0.0);
+}
+
+// Selects the phone, waits for it and runs the job; the exit status.
+int runWithPhone(const CliOptions& options, int noPhoneSlot, int (*start)(std::function<void(int)>),
+                 double* seconds) {
+    int status = phone_select(options);
+    if (status != ExitDone)
+        return status;
+    catchInterrupts();
+    startMonitor();
+    status = phone_wait(options.waitSeconds, noPhoneSlot, interruptSignal);
+    if (status == ExitDone) {
+        appState.phoneWaitSeconds = JobPhoneWaitSeconds;
+        Clock::time_point began = Clock::now();
+        int result = runJob(start);
+        *seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        progress_endJob();
+        status = result == 0 ? ExitDone : failureStatus();
+    }
     stopMonitor();
-    return result == 0 ? ExitDone : ExitFailed;
+    return status;
+}
+
+std::string groupList(const CodeGroupSelection& groups) {
+    std::string text;
+    for (int row = 0; row < OfferedRowCount; ++row)
+        if (selection_test(&groups, OfferedGroups[row]))
+            text += (text.empty() ? "" : ",") + std::to_string(OfferedGroups[row]);
+    return text.empty() ? "-" : text;
 }
 
 } // namespace
 
 int cmd_update(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, "give one flash file");
+        return cli_usageError(options, SlotCliErrOneFlashFile);
     appState.selectedFile = options.args[0];
     filecheck_setForce(options.force);
     if (options.noVerify)
         appState.verifyAfterWrite = false;
     // Checked before the monitor starts, so a refused file sends not even a query. The job
     // checks again; with --force it logs the findings there.
-    if (!options.force && file_exists(options.args[0].c_str()) &&
+    if (!options.force && file_isRegular(options.args[0].c_str()) &&
         filecheck_beforeUpdate(options.args[0]) != 0)
-        return ExitFailed;
-    return runJob(update_start);
+        return ExitRefused;
+    FlashFileInfo info;
+    int status = checkFlashFile(options.args[0], &info);
+    if (status != ExitDone)
+        return status;
+    WorkFolder work;
+    if ((status = prepareWorkFolder(options, &work)) != ExitDone)
+        return status;
+    progress_beginJob(ProgressJob::Update, {}, work.path);
+    double seconds = 0;
+    status = runWithPhone(options, SlotUpdateNoPhone, update_start, &seconds);
+    // What was written; a read-back after it counts its own bytes.
+    uint64_t bytes = 0;
+    for (const ImageInfo& image : info.images)
+        bytes += image.length;
+    if (status == ExitDone)
+        output_line(stdout,
+                    cli_format(SlotCliUpdateSummary, std::to_string(info.images.size()),
+                               progress_formatBytes(bytes), progress_formatDuration(seconds),
+                               throughput(bytes, seconds)));
+    else if (status == ExitFailed)
+        ui_showMessage(cli_text(SlotCliUpdateStopped), cli_text(SlotErrorCaption), MessageError);
+    return status;
 }
 
 int cmd_backup(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, "give one output file");
+        return cli_usageError(options, SlotCliErrOneOutput);
+    if (!cli_checkLoader())
+        return ExitRefused;
     appState.selectedFile = options.args[0];
-    for (int row = 0; row < OfferedRowCount; ++row)
-        terminal_setTicked(row, selection_test(&options.groups, OfferedGroups[row]));
-    return runJob(backup_start);
+    std::vector<ProgressItem> items;
+    for (int row = 0; row < OfferedRowCount; ++row) {
+        bool ticked = selection_test(&options.groups, OfferedGroups[row]);
+        terminal_setTicked(row, ticked);
+        const CodeGroup& group = CodeGroupCatalogue[OfferedGroups[row]];
+        if (ticked)
+            items.push_back({group.label, (uint64_t(group.size) + 1023) / 1024 * 1024});
+    }
+    WorkFolder work;
+    int status = prepareWorkFolder(options, &work);
+    if (status != ExitDone)
+        return status;
+    progress_beginJob(ProgressJob::Backup, items, work.path);
+    double seconds = 0;
+    status = runWithPhone(options, SlotBackupNoPhone, backup_start, &seconds);
+    uint64_t bytes = jobProgress.totalBytes;
+    if (status == ExitDone) {
+        output_line(stdout, cli_format(SlotCliBackupSummary, progress_formatBytes(bytes),
+                                       progress_formatDuration(seconds), throughput(bytes, seconds),
+                                       options.args[0], groupList(options.groups)));
+    } else if (status == ExitFailed) {
+        ui_showMessage(cli_text(SlotCliBackupStopped), cli_text(SlotErrorCaption), MessageError);
+        // What was read out is kept, so a second try need not be the only copy.
+        std::error_code error;
+        if (work.isPrivate && !std::filesystem::is_empty(work.path, error) && !error) {
+            work.keep = true;
+            output_line(stderr, std::string(cli_text(SlotCliWorkKept)) + " " + work.path);
+        }
+    }
+    return status;
 }
 
 int cmd_monitor(const CliOptions& options) {
     if (!options.args.empty())
-        return cli_usageError(options, "takes no arguments");
+        return cli_usageError(options, SlotCliErrNoArguments);
+    if (!options.device.empty())
+        phone_select(options); // watching needs no single phone, but one may be asked for
+    terminal_setStamped(true);
     catchInterrupts();
+    if (options.once) {
+        // One look, the versions if a phone answers, then the state as it stands.
+        terminal_setStatusShown(false);
+        startMonitor();
+        Clock::time_point began = Clock::now();
+        while (terminal_statusWrites() == 0 && Clock::now() - began < 15s && interruptSignal == 0)
+            std::this_thread::sleep_for(50ms);
+        began = Clock::now();
+        while (appState.phoneConnected && terminal_status(1).empty() && Clock::now() - began < 5s &&
+               interruptSignal == 0)
+            std::this_thread::sleep_for(50ms);
+        bool connected = appState.phoneConnected;
+        stopMonitor();
+        std::string stamp = terminal_stamp();
+        output_line(stdout, stamp + terminal_status(0));
+        if (connected && !terminal_status(1).empty())
+            output_line(stdout, stamp + terminal_status(1));
+        return connected ? ExitDone : ExitNoPhone;
+    }
     startMonitor();
     while (interruptSignal == 0 && !monitorEnded.waitFor(100ms)) {
     }

@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "superfile/check.h"
 
 int cmd_verify(const CliOptions& options) {
     if (options.args.size() != 1)
-        return cli_usageError(options, "give one flash file");
+        return cli_usageError(options, SlotCliErrOneFlashFile);
     const std::string& path = options.args[0];
     CheckReport report;
     check_flashFile(path, &report);
@@ -19,5 +20,5 @@ int cmd_verify(const CliOptions& options) {
         std::printf("%s: %zu further findings not listed\n", path.c_str(), total - listed);
     std::printf("%s: %s, %s\n", path.c_str(), check_formatCounts(report).c_str(),
                 report.errors > 0 ? "do not write this file" : "fit to write");
-    return report.errors > 0 ? ExitFailed : ExitDone;
+    return report.errors > 0 ? ExitRefused : ExitDone;
 }

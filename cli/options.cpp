@@ -3,26 +3,30 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "cli/cli.h"
-#include "platform/platform.h"
+#include "cli/cli_options.h"
+#include "cli/cli_texts.h"
+
+const CliOption CliOptionTable[] = {
+    {"--install-dir", nullptr, "DIR", SlotCliOptInstallDir, nullptr},
+    {"--work-dir", nullptr, "DIR", SlotCliOptWorkDir, nullptr},
+    {"--language", nullptr, "LANG", SlotCliOptLanguage, nullptr},
+    {"--block-size", nullptr, "N", SlotCliOptBlockSize, nullptr},
+    {"--wait", nullptr, "SECONDS", SlotCliOptWait, nullptr},
+    {"--device", nullptr, "BUS:DEV", SlotCliOptDevice, "update backup monitor"},
+    {"--json", nullptr, nullptr, SlotCliOptJson, "devices"},
+    {"--once", nullptr, nullptr, SlotCliOptOnce, "monitor"},
+    {"--force", nullptr, nullptr, SlotCliOptForce, "update"},
+    {"--no-verify", nullptr, nullptr, SlotCliOptNoVerify, "update"},
+    {"--quiet", "-q", nullptr, SlotCliOptQuiet, nullptr},
+    {"--verbose", "-v", nullptr, SlotCliOptVerbose, nullptr},
+    {"--log", nullptr, "FILE", SlotCliOptLog, nullptr},
+    {"--help", "-h", nullptr, SlotCliOptHelp, nullptr},
+    {"--version", "-V", nullptr, SlotCliOptVersion, nullptr},
+};
+const int CliOptionCount = sizeof CliOptionTable / sizeof CliOptionTable[0];
 
 namespace {
-
-const char* const OptionsHelp =
-    "Options:\n"
-    "  --install-dir DIR   installation folder (Default.ldr, language files); default from the "
-    "settings\n"
-    "  --work-dir DIR      folder for work files; default: the installation folder\n"
-    "  --language FILE     language file in the installation folder\n"
-    "  --block-size N      write block size: 8192, 4096 or 1280\n"
-    "  --wait SECONDS      how long update and backup wait for a phone (default 30)\n"
-    "  --force             update: write a file that failed its check (experts only)\n"
-    "  --no-verify         update: do not read back what was written\n"
-    "  --help, --version\n"
-    "LIST: code-group numbers among 1,2,4,5,8,15,17,18, comma-separated; empty for none "
-    "(default: all eight)\n"
-    "Exit status: 0 done, 1 the job failed (its message was printed), 2 usage error\n";
 
 // A whole decimal number in [low, high]; 0 or -1.
 int parseNumber(const std::string& text, long low, long high, int* out) {
@@ -43,7 +47,93 @@ void selectAllOffered(CodeGroupSelection* selection) {
         selection_set(selection, OfferedGroups[row]);
 }
 
+const CliOption* findOption(const std::string& name) {
+    for (int i = 0; i < CliOptionCount; ++i) {
+        const CliOption& option = CliOptionTable[i];
+        if (name == option.name || (option.shortName && name == option.shortName))
+            return &option;
+    }
+    return nullptr;
+}
+
+int fail(CliOptions* options, int slot, const std::string& detail = "") {
+    options->errorSlot = slot;
+    options->errorDetail = detail;
+    return -1;
+}
+
+// "BUS:DEV" as two decimal numbers, the way 'vantrel devices' prints them.
+bool isDeviceName(const std::string& text) {
+    size_t colon = text.find(':');
+    int number;
+    return colon != std::string::npos &&
+           parseNumber(text.substr(0, colon), 0, 999999, &number) == 0 &&
+           parseNumber(text.substr(colon + 1), 0, 999, &number) == 0;
+}
+
+// Applies one option and its value; 0 or -1.
+int applyOption(CliOptions* options, const std::string& name, const std::string& value) {
+    if (name == "--install-dir" || name == "--work-dir" || name == "--language" ||
+        name == "--log") {
+        if (value.empty())
+            return fail(options, SlotCliErrNeedsValue, name);
+        (name == "--install-dir" ? options->installDir
+         : name == "--work-dir"  ? options->workDir
+         : name == "--language"  ? options->language
+                                 : options->logFile) = value;
+    } else if (name == "--block-size") {
+        if (parseNumber(value, 1, 1 << 20, &options->blockSize) != 0 ||
+            (options->blockSize != 8192 && options->blockSize != 4096 &&
+             options->blockSize != 1280))
+            return fail(options, SlotCliErrBlockSize);
+    } else if (name == "--wait") {
+        if (parseNumber(value, -1, 86400, &options->waitSeconds) != 0)
+            return fail(options, SlotCliErrWait);
+    } else if (name == "--device") {
+        if (!isDeviceName(value))
+            return fail(options, SlotCliErrDevice);
+        options->device = value;
+    } else if (name == "--groups") {
+        if (cli_parseGroups(value, &options->groups) != 0)
+            return fail(options, SlotCliErrGroups);
+        options->groupsGiven = true;
+    }
+    return 0;
+}
+
+void setFlag(CliOptions* options, const std::string& name) {
+    if (name == "--help")
+        options->help = true;
+    else if (name == "--version")
+        options->version = true;
+    else if (name == "--json")
+        options->json = true;
+    else if (name == "--once")
+        options->once = true;
+    else if (name == "--quiet")
+        options->quiet = true;
+    else if (name == "--verbose")
+        options->verbose = true;
+    else if (name == "--force")
+        options->force = true;
+    else if (name == "--no-verify")
+        options->noVerify = true;
+}
+
 } // namespace
+
+bool cli_listHas(const char* list, const char* word) {
+    if (!list)
+        return false;
+    size_t length = std::strlen(word);
+    for (const char* at = list; (at = std::strstr(at, word)) != nullptr; at += length) {
+        bool starts = at == list || at[-1] == ' ';
+        bool ends = at[length] == '\0' || at[length] == ' ';
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
 
 int cli_parseGroups(const std::string& list, CodeGroupSelection* selection) {
     selection_clear(selection);
@@ -65,7 +155,7 @@ int cli_parseGroups(const std::string& list, CodeGroupSelection* selection) {
     return 0;
 }
 
-int cli_parseOptions(int argc, char** argv, CliOptions* options, std::string* error) {
+int cli_parseOptions(int argc, char** argv, CliOptions* options) {
     selectAllOffered(&options->groups);
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -81,119 +171,71 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options, std::string* er
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") {
-            options->help = true;
+        // The build's own: the manual page and the completions, from the tables.
+        if (arg == "--help-man" || arg == "--help-bash" || arg == "--help-zsh") {
+            options->buildFile = arg.substr(7);
             continue;
         }
-        if (arg == "--version") {
-            options->version = true;
-            continue;
-        }
-        if (arg == "--force" || arg == "--no-verify") {
-            (arg == "--force" ? options->force : options->noVerify) = true;
-            continue;
-        }
-        // Every other option takes a value: "--name VALUE" or "--name=VALUE".
+        // "--name VALUE" or "--name=VALUE"; --groups is the commands' own.
         std::string name = arg, value;
         size_t equals = arg.find('=');
-        if (equals != std::string::npos) {
+        bool inlineValue = equals != std::string::npos && arg.rfind("--", 0) == 0;
+        if (inlineValue) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        static const char* const valued[] = {"--install-dir", "--work-dir", "--language",
-                                             "--block-size",  "--wait",     "--groups"};
-        bool known = false;
-        for (const char* option : valued)
-            known = known || name == option;
-        if (!known) {
-            *error = "unknown option " + name;
-            return -1;
+        const CliOption* option = findOption(name);
+        if (!option && name != "--groups")
+            return fail(options, SlotCliErrUnknownOption, name);
+        std::string longName = option ? option->name : "--groups";
+        options->given.push_back(longName);
+        if (option && !option->value) {
+            if (inlineValue)
+                return fail(options, SlotCliErrUnknownOption, arg);
+            setFlag(options, longName);
+            continue;
         }
-        if (equals == std::string::npos) {
-            if (i + 1 >= argc) {
-                *error = name + " needs a value";
-                return -1;
-            }
+        if (!inlineValue) {
+            if (i + 1 >= argc)
+                return fail(options, SlotCliErrNeedsValue, longName);
             value = argv[++i];
         }
-        if (name == "--install-dir" || name == "--work-dir" || name == "--language") {
-            if (value.empty()) {
-                *error = name + " needs a value";
-                return -1;
-            }
-            (name == "--install-dir" ? options->installDir
-             : name == "--work-dir"  ? options->workDir
-                                     : options->language) = value;
-        } else if (name == "--block-size") {
-            if (parseNumber(value, 1, 1 << 20, &options->blockSize) != 0 ||
-                (options->blockSize != 8192 && options->blockSize != 4096 &&
-                 options->blockSize != 1280)) {
-                *error = "--block-size must be 8192, 4096 or 1280";
-                return -1;
-            }
-        } else if (name == "--wait") {
-            if (parseNumber(value, 0, 86400, &options->waitSeconds) != 0) {
-                *error = "--wait needs a number of seconds";
-                return -1;
-            }
-        } else {
-            if (cli_parseGroups(value, &options->groups) != 0) {
-                *error = "--groups takes code-group numbers among 1,2,4,5,8,15,17,18";
-                return -1;
-            }
-            options->groupsGiven = true;
-        }
+        if (applyOption(options, longName, value) != 0)
+            return -1;
     }
     return 0;
 }
 
-void cli_applySettings(const CliOptions& options) {
-    app_loadSettings();
-    if (!options.installDir.empty()) {
-        appState.installPath = options.installDir;
-        appState.workDir = options.installDir;
-    }
-    if (!options.workDir.empty())
-        appState.workDir = options.workDir;
-    if (options.blockSize != 0)
-        appState.writeSpeed = options.blockSize;
-    appState.phoneWaitSeconds = options.waitSeconds;
-
-    // A different folder or file means a different language file.
-    if (!options.installDir.empty() || !options.language.empty()) {
-        std::string language = options.language;
-        if (language.empty() && settings_read("Language", &language) != 0)
-            language = "LangIt.lng";
-        std::string path = path_join(appState.installPath, language);
-        if (lang_load(path.c_str()) != 0 && !options.language.empty())
-            std::fprintf(stderr, "vantrel: cannot read the language file %s\n", path.c_str());
-    }
-}
-
-std::string cli_helpText() {
-    std::string text = "Usage: vantrel [OPTIONS] COMMAND [ARGS]\nCommands:\n";
-    for (int i = 0; i < CliCommandCount; ++i) {
-        char line[256];
-        std::snprintf(line, sizeof line, "  %-32s %s\n", CliCommands[i].usage,
-                      CliCommands[i].summary);
-        text += line;
-    }
-    return text + OptionsHelp;
-}
-
-const char* cli_text(TextSlot slot, const char* fallback) {
-    if (slot < 0 || slot >= TextSlotCount || appState.texts.slots[slot][0] == '\0')
-        return fallback;
-    return appState.texts.slots[slot];
-}
-
-int cli_usageError(const CliOptions& options, const char* reason) {
+const CliCommand* cli_findCommand(const std::string& name) {
     for (int i = 0; i < CliCommandCount; ++i)
-        if (options.command == CliCommands[i].name) {
-            std::fprintf(stderr, "vantrel %s: %s\nUsage: vantrel [OPTIONS] %s\n",
-                         options.command.c_str(), reason, CliCommands[i].usage);
-            return ExitUsage;
+        if (name == CliCommands[i].name)
+            return &CliCommands[i];
+    return nullptr;
+}
+
+std::string cli_optionNotFor(const CliOptions& options, const CliCommand& command) {
+    for (const std::string& name : options.given) {
+        if (name == "--groups") {
+            if (!command.takesGroups)
+                return name;
+            continue;
         }
-    std::fprintf(stderr, "vantrel: %s\nTry 'vantrel --help'.\n", reason);
+        const CliOption* option = findOption(name);
+        if (option && option->commands && !cli_listHas(option->commands, command.name))
+            return name;
+    }
+    return "";
+}
+
+int cli_usageError(const CliOptions& options, int slot, const std::string& detail) {
+    std::string reason = cli_text(slot);
+    if (!detail.empty())
+        reason += " " + detail;
+    if (const CliCommand* command = cli_findCommand(options.command)) {
+        std::fprintf(stderr, "vantrel %s: %s\n%s vantrel [OPTIONS] %s\n", command->name,
+                     reason.c_str(), cli_text(SlotCliUsage), command->usage);
+        return ExitUsage;
+    }
+    std::fprintf(stderr, "vantrel: %s\n%s\n", reason.c_str(), cli_text(SlotCliTryHelp));
     return ExitUsage;
 }

@@ -1,20 +1,35 @@
 #include "cli/terminal_ui.h"
 
-#include "cli/cmd_jobs_progress.h"
-
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 
-#include "app/ui_ops.h"
+#include "cli/output.h"
+#include "cli/progress.h"
 #include "superfile/catalogue.h"
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 
 namespace {
 // The monitor thread and a worker may both print.
 std::mutex terminalLock;
 std::string statusParts[2];
+int statusWrites = 0;
+bool quiet = false;
+bool statusShown = true;
+bool stamped = false;
+int lastMessageSlot = -1;
 bool ticked[OfferedRowCount] = {true, true, true, true, true, true, true, true};
+
+// A line of the log: on standard output, or only in the log file when quiet.
+void logLine(const std::string& text) {
+    if (quiet)
+        output_logOnly(text);
+    else
+        output_line(stdout, text);
+}
 } // namespace
 
 void terminal_setTicked(int row, bool value) {
@@ -23,11 +38,62 @@ void terminal_setTicked(int row, bool value) {
         ticked[row] = value;
 }
 
+void terminal_setQuiet(bool value) {
+    std::lock_guard<std::mutex> guard(terminalLock);
+    quiet = value;
+}
+
+void terminal_setStatusShown(bool value) {
+    std::lock_guard<std::mutex> guard(terminalLock);
+    statusShown = value;
+}
+
+void terminal_setStamped(bool value) {
+    std::lock_guard<std::mutex> guard(terminalLock);
+    stamped = value;
+}
+
+int terminal_statusWrites() {
+    std::lock_guard<std::mutex> guard(terminalLock);
+    return statusWrites;
+}
+
+std::string terminal_status(int part) {
+    std::lock_guard<std::mutex> guard(terminalLock);
+    return part == 0 || part == 1 ? statusParts[part] : "";
+}
+
+int terminal_lastMessageSlot() {
+    std::lock_guard<std::mutex> guard(terminalLock);
+    return lastMessageSlot;
+}
+
+int terminal_slotOf(const char* text) {
+    const char* first = appState.texts.slots[0];
+    const char* end = first + sizeof appState.texts.slots;
+    if (text < first || text >= end || (text - first) % TextSlotSize != 0)
+        return -1;
+    return int((text - first) / TextSlotSize);
+}
+
+std::string terminal_stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S ", &local);
+    return text;
+}
+
 void ui_appendLog(const char* text) {
     std::lock_guard<std::mutex> guard(terminalLock);
-    progress_breakLine();
-    std::printf("%s\n", text ? text : "");
-    std::fflush(stdout);
+    progress_clear();
+    logLine(text ? text : "");
+    progress_noteLog(terminal_slotOf(text));
 }
 
 void ui_setProgress(int percent) {
@@ -35,17 +101,8 @@ void ui_setProgress(int percent) {
     progress_show(percent);
 }
 
-void ui_setGroupProgress(int row, const char* text) {
-    std::lock_guard<std::mutex> guard(terminalLock);
-    const char* label =
-        row >= 0 && row < OfferedRowCount ? CodeGroupCatalogue[OfferedGroups[row]].label : "?";
-    if (progress_onTerminal()) {
-        progress_setLabel(label); // the bar shows the percentage
-        return;
-    }
-    std::printf("%s: %s\n", label, text ? text : "");
-    std::fflush(stdout);
-}
+// The bar names the group in progress and shows its percentage.
+void ui_setGroupProgress(int, const char*) {}
 
 bool ui_isGroupTicked(int row) {
     std::lock_guard<std::mutex> guard(terminalLock);
@@ -56,26 +113,29 @@ void ui_setStatus(int part, const char* text) {
     std::lock_guard<std::mutex> guard(terminalLock);
     if (part < 0 || part > 1)
         return;
+    statusWrites += part == 0;
     std::string value = text ? text : "";
     if (value == statusParts[part])
         return;
     statusParts[part] = value;
-    if (!value.empty()) {
-        progress_breakLine();
-        std::printf("%s\n", value.c_str());
-        std::fflush(stdout);
-    }
+    if (value.empty() || !statusShown)
+        return;
+    progress_clear();
+    logLine(stamped ? terminal_stamp() + value : value);
 }
 
 void ui_showMessage(const char* text, const char* caption, MessageKind) {
     std::lock_guard<std::mutex> guard(terminalLock);
-    progress_breakLine();
+    int slot = terminal_slotOf(text);
+    if (slot >= 0)
+        lastMessageSlot = slot;
+    progress_clear();
     std::fflush(stdout);
     // A box whose caption is its text (the end of a backup) says it once.
+    std::string body = text ? text : "";
     if (caption && caption[0] && !(text && std::strcmp(caption, text) == 0))
-        std::fprintf(stderr, "%s: %s\n", caption, text ? text : "");
-    else
-        std::fprintf(stderr, "%s\n", text ? text : "");
+        body = std::string(caption) + ": " + body;
+    output_line(stderr, body);
 }
 
 void ui_setJobRunning(bool) {}

@@ -1,6 +1,7 @@
 #include "link/transport.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -8,6 +9,8 @@
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "link/transfer.h"
+
+void (*flash_wireObserver)(bool out, const uint8_t* frame, size_t length) = nullptr;
 
 namespace {
 
@@ -21,6 +24,10 @@ constexpr auto OpenWindow = std::chrono::seconds(1);
 // or to let itself be claimed does not keep a core busy.
 constexpr auto SearchPause = std::chrono::milliseconds(100);
 constexpr auto OpenPause = std::chrono::milliseconds(50);
+
+// The phone picked among several (command line); -1: the first one found.
+int chosenBus = -1;
+int chosenDevice = -1;
 
 // Opens, configures and claims; closes the handle again on failure.
 usb_dev_handle* openAndClaim(struct usb_device* device) {
@@ -41,11 +48,28 @@ void flash_init() {
     std::call_once(once, [] { usb_init(); });
 }
 
+int flash_busNumber(const struct usb_bus* bus) {
+    // "001" here, "bus-0" on Windows: the number is the digits at the end.
+    size_t end = std::strlen(bus->dirname), begin = end;
+    while (begin > 0 && bus->dirname[begin - 1] >= '0' && bus->dirname[begin - 1] <= '9')
+        --begin;
+    return begin == end ? 0 : std::atoi(bus->dirname + begin);
+}
+
+void flash_chooseDevice(int bus, int device) {
+    chosenBus = bus;
+    chosenDevice = device;
+}
+
 struct usb_device* flash_findDevice(uint16_t vendorId, uint16_t productId) {
     usb_find_busses();
     usb_find_devices();
     for (struct usb_bus* bus = usb_get_busses(); bus; bus = bus->next) {
+        if (chosenBus >= 0 && flash_busNumber(bus) != chosenBus)
+            continue;
         for (struct usb_device* device = bus->devices; device; device = device->next) {
+            if (chosenBus >= 0 && device->devnum != chosenDevice)
+                continue;
             if (device->descriptor.idVendor == vendorId &&
                 device->descriptor.idProduct == productId)
                 return device;
@@ -96,6 +120,8 @@ int flash_writeFrame(const char* name, const uint8_t* argument, size_t argumentL
     int written = usb_bulk_write(appState.deviceHandle, FlashEndpointOut,
                                  reinterpret_cast<const char*>(outFrame),
                                  static_cast<int>(frameLength), timeoutMs);
+    if (written >= 0 && flash_wireObserver)
+        flash_wireObserver(true, outFrame, frameLength);
     return written < 0 ? -1 : written;
 }
 
@@ -132,6 +158,8 @@ int flash_readAnswer(uint8_t* destination, size_t capacity, int timeoutMs) {
                           static_cast<int>(sizeof inFrame), timeoutMs);
     if (n <= 0)
         return -1;
+    if (flash_wireObserver)
+        flash_wireObserver(false, inFrame, static_cast<size_t>(n));
     return flash_parseAnswer(inFrame, static_cast<size_t>(n), destination, capacity);
 }
 

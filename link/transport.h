@@ -21,11 +21,21 @@ constexpr uint8_t FrameStx = 0x02;
 constexpr uint8_t FrameEtx = 0x03;
 constexpr uint8_t FrameRs = 0x1E;
 
+// When set, sees every frame written to the phone (out) and read from it, whole; for a
+// front end's wire log. Set before the monitor starts.
+extern void (*flash_wireObserver)(bool out, const uint8_t* frame, size_t length);
+
 // Once per process, before the first bus scan; later calls do nothing.
 void flash_init();
 // First device with these ids in libusb's bus and device order, or nullptr. Refreshes
-// libusb's lists on every call; opens nothing.
+// libusb's lists on every call; opens nothing. Only the chosen phone, once one is chosen.
 struct usb_device* flash_findDevice(uint16_t vendorId, uint16_t productId);
+// Keeps flash_findDevice to the phone at this bus number (the bus's dirname read as a
+// number, see flash_busNumber) and device number; a negative bus lifts the choice. Set before the
+// monitor starts.
+void flash_chooseDevice(int bus, int device);
+// The number of a bus as people see it: the digits that end its dirname.
+int flash_busNumber(const struct usb_bus* bus);
 // Waits up to ten seconds for the phone, then opens, configures and claims it for up to
 // one second and stores the handle in appState.deviceHandle. False leaves no handle open.
 // Call with appState.linkMutex held.

@@ -14,7 +14,7 @@ done
 # VANTREL_USBSTACK_TESTS=0 the real USB stack in a guest (about two minutes).
 parts=(scripts/test-native.sh)
 [ "${VANTREL_USBSTACK_TESTS:-1}" = 1 ] && [ "$(uname -s)" = Linux ] && parts+=(scripts/test-usbstack.sh)
-parts+=(scripts/test-sanitizers.sh scripts/test-windows.sh)
+parts+=(scripts/test-sanitizers.sh scripts/test-windows.sh scripts/test-packages.sh)
 [ "${VANTREL_GUI_TESTS:-1}" = 1 ] && parts+=(scripts/test-gui.sh)
 # The fuzz targets last, a minute each (VANTREL_FUZZ_SECONDS to change it).
 parts+=(scripts/fuzz.sh)

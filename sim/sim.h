@@ -54,7 +54,9 @@
 //                             RESTART/POWER_DOWN: leave the bus until plugged in again
 //                             (default), stay in flash mode (back in the boot loader),
 //                             or come back in the boot loader after MS
-//   second-phone on|off       a second 0x22B8:0x1801 on the second bus that cannot be opened
+//   second-phone on|off|open  a second 0x22B8:0x1801 on the second bus that cannot be opened;
+//                             open: it can, and answers as the first one (same memory and
+//                             state); each open then logs "open BUS/DEV" as an event
 #pragma once
 #include <cstddef>
 #include <cstdint>

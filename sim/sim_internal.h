@@ -59,6 +59,7 @@ struct SimState {
     bool plugged = true;
     int generation = 1; // grows at every plug-in; handles of an older one are stale
     bool secondPhone = false;
+    bool secondOpenable = false; // the second phone plays the first one's part too
     bool bussesFound = false;
     bool leaveAfterAnswer = false;
     std::vector<SimTimedPlug> timedPlugs;

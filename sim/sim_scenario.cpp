@@ -155,6 +155,12 @@ int sim_applyDirective(SimState& s, const std::string& text) {
     }
     if (word == "usb-delay" || word == "sleep-timeouts" || word == "second-phone") {
         in >> a;
+        if (word == "second-phone") {
+            s.secondOpenable = a == "open";
+            if (a == "open") {
+                a = "on";
+            }
+        }
         if (!parseSwitch(a, &on)) {
             return -1;
         }

@@ -102,6 +102,7 @@ void sim_resetLocked(SimState& s) {
     s.plugged = true;
     s.generation++;
     s.secondPhone = false;
+    s.secondOpenable = false;
     s.timedPlugs.clear();
     s.replugMs = -1;
     s.versionText = DefaultVersion;
@@ -320,6 +321,7 @@ void sim_setSecondPhone(bool on) {
     std::lock_guard lock(s.mutex);
     sim_ensureInitialised(s);
     s.secondPhone = on;
+    s.secondOpenable = false;
 }
 
 std::vector<uint8_t> sim_memory(uint32_t address, size_t length) {

@@ -174,18 +174,20 @@ SIM_EXPORT int usb_find_devices(void) {
     } else if (s.plugged && t.listedGeneration != s.generation) {
         changes += 2; // pulled out and plugged in again between two scans
     }
-    changes += t.secondListed != s.secondPhone;
+    // A second phone that plays the first leaves the bus with it.
+    bool secondShown = s.secondPhone && (s.plugged || !s.secondOpenable);
+    changes += t.secondListed != secondShown;
     if (changes == 0 && t.linked) {
         return 0;
     }
     t.linked = true;
     t.phoneListed = s.plugged;
-    t.secondListed = s.secondPhone;
+    t.secondListed = secondShown;
     t.listedGeneration = s.generation;
     t.phone.devnum = uint8_t(2 + s.generation % 100);
     snprintf(t.phone.filename, sizeof t.phone.filename, "%03d", t.phone.devnum);
     linkDevices(t.busses[0], t.hubs[0], s.plugged ? &t.phone : nullptr);
-    linkDevices(t.busses[1], t.hubs[1], s.secondPhone ? &t.secondPhone : nullptr);
+    linkDevices(t.busses[1], t.hubs[1], secondShown ? &t.secondPhone : nullptr);
     return changes;
 }
 
@@ -201,8 +203,13 @@ SIM_EXPORT usb_dev_handle* usb_open(struct usb_device* dev) {
     std::lock_guard lock(s.mutex);
     enter();
     // Hubs and the second phone are not ours to open; a phone that has left cannot be opened.
-    if (dev != &topology().phone || !s.plugged) {
+    bool second = s.secondOpenable && s.secondPhone && dev == &topology().secondPhone;
+    if ((dev != &topology().phone && !second) || !s.plugged) {
         return nullptr;
+    }
+    if (s.secondOpenable) {
+        // Two phones answer alike; the log tells which one was opened.
+        sim_logEvent(s, std::string("open ") + dev->bus->dirname + "/" + dev->filename);
     }
     auto* h = new usb_dev_handle{s.generation, false, false};
     s.handles.insert(h);

@@ -1,4 +1,5 @@
-// Exit status of the command-line program: 0 done, 1 failed, 2 usage error.
+// Exit status of the command-line program: 0 done, 2 usage error, 4 a file refused
+// (nothing is ever sent by these commands).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -40,12 +41,25 @@ TEST(CliExit, StatusTellsUsageErrorsFromFailures) {
         {"--block-size 1000 split x.sbf", 2},
         {"--wait soon split x.sbf", 2},
         {"--work-dir", 2},
-        {"split absent.sbf", 1},
-        {"split absent.shx", 1},
-        {"split not-a-superfile.sbf", 1},
-        {"info not-a-superfile.sbf", 1},
-        {"build out.sbf", 1}, // no Default.ldr in the installation folder
-        {"build out.sbf --groups ''", 1},
+        {"split absent.sbf", 4},
+        {"split absent.shx", 4},
+        {"split not-a-superfile.sbf", 4},
+        {"info not-a-superfile.sbf", 4},
+        {"build out.sbf", 4}, // no Default.ldr in the installation folder
+        {"build out.sbf --groups ''", 4},
+        {"-V", 0},
+        {"help", 0},
+        {"help update", 0},
+        {"update --help", 0},
+        {"help bogus", 2},
+        {"devices --once", 2}, // an option of another command
+        {"info x.sbf --json", 2},
+        {"--device 1-2 update x.sbf", 2},
+        {"--wait -2 update x.sbf", 2},
+        {"--quiet=yes info x.sbf", 2}, // a flag takes no value
+        {"update absent.sbf", 4},      // refused before any look for a phone
+        {"update not-a-superfile.sbf", 4},
+        {"backup out.sbf", 4}, // no Default.ldr to start the read-out with
     };
     TempDir dir;
     testbytes_writeText(dir.file("not-a-superfile.sbf"), "plain text");
@@ -62,7 +76,7 @@ TEST(CliExit, BuildInfoAndSplitSucceedOnAFixture) {
     ASSERT_EQ(fixture_writeImages(dir.str(), 64, selection), 0);
     EXPECT_EQ(runVantrel(dir, "build out.sbf --groups 8,18"), 0);
     EXPECT_EQ(runVantrel(dir, "info out.sbf"), 0);
-    EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 1); // folder missing
+    EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 4); // folder missing
     std::filesystem::create_directory(dir.file("split-here"));
     EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 0);
     EXPECT_EQ(testbytes_readText(dir.file("split-here/CodeGroups.dat")),
@@ -85,8 +99,8 @@ TEST(CliExit, ConvertChecksItsInputFirstAndLeavesNoPartialFile) {
     std::vector<uint8_t> damaged = testbytes_read(dir.file("out.sbf"));
     damaged[damaged.size() - 100] ^= 0x20;
     ASSERT_EQ(testbytes_write(dir.file("damaged.sbf"), damaged), 0);
-    EXPECT_EQ(runVantrel(dir, "verify damaged.sbf"), 1);
-    EXPECT_EQ(runVantrel(dir, "convert damaged.sbf damaged.shx"), 1);
+    EXPECT_EQ(runVantrel(dir, "verify damaged.sbf"), 4);
+    EXPECT_EQ(runVantrel(dir, "convert damaged.sbf damaged.shx"), 4);
     EXPECT_FALSE(std::filesystem::exists(dir.file("damaged.shx")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("damaged.shx.partial")));
 
@@ -94,12 +108,12 @@ TEST(CliExit, ConvertChecksItsInputFirstAndLeavesNoPartialFile) {
         const char* args;
         int status;
     } cases[] = {
-        {"convert absent.sbf x.shx", 1},
+        {"convert absent.sbf x.shx", 4},
         {"convert out.sbf same.sbf", 2},
         {"convert out.sbf", 2},
         {"convert out.shx out.txt", 2},
         {"verify", 2},
-        {"verify absent.sbf", 1},
+        {"verify absent.sbf", 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runVantrel(dir, c.args), c.status) << c.args;

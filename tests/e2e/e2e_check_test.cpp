@@ -123,12 +123,12 @@ TEST_F(E2eCheck, DamagedFilesAreRefusedWithNothingSentAndForcedOnRequest) {
         writeFile(file, c.make());
 
         RunResult verified = run({"verify", file});
-        EXPECT_EQ(verified.exitCode, 1);
+        EXPECT_EQ(verified.exitCode, 4);
         EXPECT_NE(verified.out.find(c.finding), std::string::npos) << verified.out;
 
         std::filesystem::remove(logPath);
         RunResult refused = run({"--wait", "5", "update", file});
-        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.exitCode, 4);
         EXPECT_NE(refused.err.find(text(SlotFileCheckFailed)), std::string::npos) << refused.err;
         EXPECT_NE(refused.err.find(c.finding), std::string::npos) << refused.err;
         EXPECT_EQ(framesSent(), 0u);
@@ -152,11 +152,11 @@ TEST_F(E2eCheck, CleanFilesPassVerifyAndInfoNamesAFileThatIsNoFlashFile) {
     }
     writeFile(root + "/README.md", bytesOf("# Vantrel\n\nFlashes phones.\n"));
     RunResult info = run({"info", root + "/README.md"});
-    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.exitCode, 4);
     EXPECT_NE(info.err.find("P2K Superfile"), std::string::npos) << info.err;
     EXPECT_EQ(info.out.find("records"), std::string::npos) << info.out;
     RunResult verify = run({"verify", root + "/README.md"});
-    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_EQ(verify.exitCode, 4);
     EXPECT_NE(verify.out.find("not a flash file"), std::string::npos) << verify.out;
     EXPECT_EQ(run({"verify"}).exitCode, 2);
     EXPECT_EQ(run({"verify", "a.sbf", "b.sbf"}).exitCode, 2);

@@ -2,6 +2,8 @@
 #include "tests/support/test_bytes.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -106,12 +108,16 @@ std::vector<std::string> E2eTest::environment(const std::string& simSet) const {
     env.push_back("VANTREL_SIM_LOG=" + logPath);
     if (!simSet.empty())
         env.push_back("VANTREL_SIM_SET=" + simSet);
+    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     return env;
 }
 
 static std::vector<std::string> withCommonOptions(const std::string& installDir,
                                                   const std::string& workDir,
-                                                  const std::vector<std::string>& args) {
+                                                  const std::vector<std::string>& args,
+                                                  bool common = true) {
+    if (!common)
+        return args;
     std::vector<std::string> all = {"--install-dir", installDir,   "--work-dir",
                                     workDir,         "--language", "LangEn.lng"};
     all.insert(all.end(), args.begin(), args.end());
@@ -123,8 +129,8 @@ RunResult E2eTest::run(const std::vector<std::string>& args, const std::string& 
     sim_reset(); // let go of the state file while the program owns it
     std::string outPath = root + "/stdout", errPath = root + "/stderr";
     RunResult result;
-    int pid = spawnProgram(withCommonOptions(installDir, workDir, args), environment(simSet),
-                           outPath, errPath);
+    int pid = spawnProgram(withCommonOptions(installDir, workDir, args, commonOptions),
+                           environment(simSet), outPath, errPath);
     EXPECT_GT(pid, 0);
     if (pid <= 0)
         return result;
@@ -138,8 +144,8 @@ void E2eTest::startBackground(const std::vector<std::string>& args, const std::s
     sim_reset();
     backgroundOut = root + "/bg-stdout";
     backgroundErr = root + "/bg-stderr";
-    backgroundPid = spawnProgram(withCommonOptions(installDir, workDir, args), environment(simSet),
-                                 backgroundOut, backgroundErr);
+    backgroundPid = spawnProgram(withCommonOptions(installDir, workDir, args, commonOptions),
+                                 environment(simSet), backgroundOut, backgroundErr);
     ASSERT_GT(backgroundPid, 0);
 }
 
@@ -238,4 +244,54 @@ std::string e2e_srecords(const std::string& binaryPath, uint32_t address) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? testbytes_readText(out) : "";
+}
+
+RunResult E2eTest::runOnTerminal(const std::vector<std::string>& args, const std::string& simSet,
+                                 int columns, int timeoutSeconds) {
+    sim_reset();
+    RunResult result;
+    std::vector<std::string> all = withCommonOptions(installDir, workDir, args, commonOptions);
+    std::vector<std::string> env = environment(simSet);
+    std::vector<char*> argv, envp;
+    static std::string program = VANTREL_PROGRAM;
+    argv.push_back(program.data());
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    struct winsize size {};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    EXPECT_GT(pid, 0);
+    if (pid < 0)
+        return result;
+    // Read until the terminal closes (EIO once the program and its threads are gone).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    char buffer[4096];
+    for (;;) {
+        struct pollfd ready {
+            master, POLLIN, 0
+        };
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        result.out.append(buffer, size_t(n));
+    }
+    close(master);
+    result.exitCode = reap(pid, 10000);
+    return result;
 }

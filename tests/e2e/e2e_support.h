@@ -35,6 +35,9 @@ class E2eTest : public ::testing::Test {
     bool waitOutput(const std::string& text, int timeoutMs, const std::string& after = "");
     // SIGINT to the background program, then its result.
     RunResult interruptBackground();
+    // vantrel on a pseudo-terminal of this many columns; everything it wrote is in out.
+    RunResult runOnTerminal(const std::vector<std::string>& args, const std::string& simSet,
+                            int columns, int timeoutSeconds = 120);
 
     // The phone's memory as the state file holds it (between runs), and seeding it.
     std::vector<uint8_t> phoneMemory(uint32_t address, size_t length);
@@ -50,6 +53,10 @@ class E2eTest : public ::testing::Test {
     }
 
     std::string root, installDir, workDir, statePath, logPath;
+    // Put in front of every run's arguments: --install-dir, --work-dir and --language
+    // unless a test clears it. Further NAME=value entries for the environment.
+    bool commonOptions = true;
+    std::vector<std::string> extraEnvironment;
     std::vector<uint8_t> loader;
     TextTable texts{};
 

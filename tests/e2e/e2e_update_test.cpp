@@ -148,7 +148,7 @@ TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
     auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
             .count();
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 4);
     // Refused by the check, before the splitter and before any wait.
     EXPECT_NE(result.err.find(text(SlotFileCheckFailed)), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;
@@ -164,14 +164,15 @@ TEST_F(E2eUpdate, NoPhoneOrAnUnclaimablePhoneFailsWithOneMessage) {
     } cases[] = {
         {"attached no", {"update", sbf}, 39},
         {"attached no", {"backup", root + "/out.sbf"}, 35},
-        {"fail-claim always", {"update", sbf}, SlotPhoneNotOpened},
+        // The command line's own words for the window's text.
+        {"fail-claim always", {"update", sbf}, SlotCliPhoneNotOpened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sim + " " + c.command[0]);
         std::vector<std::string> args = {"--wait", "2"};
         args.insert(args.end(), c.command.begin(), c.command.end());
         RunResult result = run(args, c.sim);
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 3);
         size_t first = result.err.find(text(c.slot));
         ASSERT_NE(first, std::string::npos) << result.err;
         EXPECT_EQ(result.err.find(text(c.slot), first + 1), std::string::npos) << result.err;

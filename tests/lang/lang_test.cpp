@@ -93,9 +93,9 @@ TEST(LangLoad, ShippedFilesFillEverySlotInUse) {
         auto table = std::make_unique<TextTable>();
         std::string path = path_join(path_programDir(), name);
         ASSERT_EQ(lang_loadInto(table.get(), path.c_str()), 0) << path;
-        for (int slot = 0; slot <= SlotVerifyFailed; ++slot)
+        for (int slot = 0; slot < SlotCliEnd; ++slot)
             EXPECT_GT(std::strlen(table->slots[slot]), 0u) << name << " slot " << slot;
-        EXPECT_STREQ(table->slots[SlotVerifyFailed + 1], "") << name;
+        EXPECT_STREQ(table->slots[SlotCliEnd], "") << name;
         // Texts whose place is fixed by a template control keep to its Italian default's length.
         EXPECT_LE(std::strlen(table->slots[SlotNoPhone]), 28u) << name;
     }

@@ -1,0 +1,17 @@
+// The option table: every option once, with the commands that take it, so that the
+// parser, the help texts and the manual page never disagree.
+#pragma once
+
+struct CliOption {
+    const char* name;      // "--wait"
+    const char* shortName; // "-q", or nullptr
+    const char* value;     // "SECONDS", or nullptr for a flag
+    int slot;              // its description in the language files
+    const char* commands;  // space-separated commands that take it; nullptr: every command
+};
+
+extern const CliOption CliOptionTable[];
+extern const int CliOptionCount;
+
+// Whether a space-separated list names the word.
+bool cli_listHas(const char* list, const char* word);

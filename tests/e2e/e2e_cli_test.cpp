@@ -1,0 +1,335 @@
+// The command line's habits on the simulated phone: exit statuses, the phone list and
+// choice, the visible wait, the progress on a terminal and in a pipe, the summary, the
+// logs and the work folder.
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "cli/cli_texts.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        out.push_back(line);
+    return out;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class E2eCli : public E2eTest {
+  protected:
+    // A superfile of the loader and the eight groups at a 256th of their size.
+    std::string makeSuperfile() {
+        std::string buildDir = root + "/build";
+        fs::create_directories(buildDir);
+        CodeGroupSelection all{};
+        for (int row = 0; row < OfferedRowCount; ++row)
+            selection_set(&all, OfferedGroups[row]);
+        EXPECT_EQ(fixture_writeImages(buildDir, 256, all), 0);
+        std::string sbf = root + "/flash.sbf";
+        std::string keep = workDir;
+        workDir = buildDir;
+        RunResult built = run({"build", sbf});
+        workDir = keep;
+        EXPECT_EQ(built.exitCode, 0) << built.err;
+        return sbf;
+    }
+};
+
+TEST_F(E2eCli, ExitStatusTellsWhatHappened) {
+    std::string sbf = makeSuperfile();
+    std::string damaged = root + "/damaged.sbf";
+    writeFile(damaged, pattern(5000, 1));
+    struct Case {
+        std::vector<std::string> args;
+        std::string sim;
+        int status;
+    } cases[] = {
+        {{"update", sbf}, "", 0},
+        {{"--wait", "0", "update", sbf}, "attached no", 3},
+        {{"--wait", "1", "backup", root + "/out.sbf"}, "attached no", 3},
+        {{"--wait", "0", "update", sbf}, "fail-claim always", 3},
+        {{"update", damaged}, "", 4},
+        {{"update", root + "/absent.sbf"}, "", 4},
+        {{"update", sbf}, "unplug-after 6 BIN", 1},
+        {{"update", sbf, "extra"}, "", 2},
+        {{"update", sbf}, "second-phone open", 2}, // two phones, none chosen
+        {{"devices"}, "attached no", 3},
+        {{"devices"}, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown + "/ " + c.sim);
+        RunResult result = run(c.args, c.sim);
+        EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
+    }
+}
+
+TEST_F(E2eCli, InterruptBeforeThePhoneIsTakenExits130) {
+    std::string sbf = makeSuperfile();
+    startBackground({"--wait", "-1", "update", sbf}, "attached no");
+    ASSERT_TRUE(waitOutput(text(SlotCliWaitingNoLimit), 10000));
+    RunResult result = interruptBackground();
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_EQ(sentCount("ADDR"), 0);
+}
+
+TEST_F(E2eCli, WaitEndsWithWhatWasSeen) {
+    std::string sbf = makeSuperfile();
+    struct Case {
+        std::string sim;
+        int lastSlot;
+    } cases[] = {
+        {"attached no", SlotUpdateNoPhone},
+        {"fail-claim always", SlotCliSeenNotOpenable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sim);
+        RunResult result = run({"--wait", "1", "update", sbf}, c.sim);
+        EXPECT_EQ(result.exitCode, 3);
+        // Piped, the wait is told in one line.
+        std::string waiting = text(SlotCliWaiting);
+        waiting = waiting.substr(0, waiting.find("%1"));
+        int told = 0;
+        for (const std::string& line : lines(result.out))
+            told += contains(line, waiting);
+        EXPECT_EQ(told, 1) << result.out;
+        std::vector<std::string> errors = lines(result.err);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_TRUE(contains(errors.back(), text(c.lastSlot))) << result.err;
+    }
+    // On a terminal the line counts down in place and is erased before the last word.
+    RunResult shown = runOnTerminal({"--wait", "2", "update", sbf}, "attached no", 80);
+    EXPECT_EQ(shown.exitCode, 3);
+    size_t line = shown.out.find("waiting up to 2 s for a phone in flash mode (22b8:1801)");
+    ASSERT_NE(line, std::string::npos) << shown.out;
+    EXPECT_TRUE(contains(shown.out, " s, Ctrl-C to stop")) << shown.out;
+    size_t erased = shown.out.find("\r\x1b[K", line);
+    size_t last = shown.out.find(text(SlotUpdateNoPhone));
+    EXPECT_TRUE(erased != std::string::npos && last != std::string::npos && erased < last)
+        << shown.out;
+    // --wait 0 looks once and says nothing of a wait.
+    RunResult once = run({"--wait", "0", "update", sbf}, "attached no");
+    EXPECT_EQ(once.exitCode, 3);
+    EXPECT_FALSE(contains(once.out, "(22b8:1801)")) << once.out;
+}
+
+TEST_F(E2eCli, DevicesListsZeroOneTwoAndClosedPhones) {
+    struct Case {
+        std::string sim;
+        int status;
+        std::vector<std::string> wanted; // lines that must be there
+        bool hint;                       // the access-right hint and the udev rule
+    } cases[] = {
+        {"attached no", 3, {text(SlotCliNoPhoneFound)}, false},
+        {"", 0, {"001:", text(SlotCliOpenable), "FW: R01.00.00_SIM / Flex: FLEX_SIM_01"}, false},
+        {"second-phone open", 0, {"001:", "002:002"}, false},
+        {"second-phone on", 0, {"002:002  " + std::string(text(SlotCliNotOpenable))}, true},
+        {"fail-claim always", 0, {text(SlotCliNotOpenable)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sim);
+        RunResult result = run({"devices"}, c.sim);
+        EXPECT_EQ(result.exitCode, c.status);
+        for (const std::string& want : c.wanted)
+            EXPECT_TRUE(contains(result.out, want)) << want << "\n" << result.out;
+        EXPECT_EQ(contains(result.out, text(SlotCliAccessHint)), c.hint) << result.out;
+        EXPECT_EQ(contains(result.out, "ATTR{idProduct}==\"1801\""), c.hint) << result.out;
+    }
+    RunResult json = run({"devices", "--json"}, "second-phone on");
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(std::regex_search(
+        json.out,
+        std::regex(R"(\{"devices": \[\{"id": "001:\d{3}", "bus": 1, "device": \d+, )"
+                   R"("openable": true, "firmware": "R01.00.00_SIM", "flex": )"
+                   R"("FLEX_SIM_01"\}, \{"id": "002:002", "bus": 2, "device": 2, )"
+                   R"("openable": false\}\], "installDir": ".*", "loaderFound": true\})")))
+        << json.out;
+}
+
+TEST_F(E2eCli, DeviceOptionPicksThePhoneAndSeveralAreRefusedWithoutIt) {
+    std::string sbf = makeSuperfile();
+    RunResult refused = run({"update", sbf}, "second-phone open");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(contains(refused.err, text(SlotCliSeveralPhones))) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "  002:002")) << refused.err;
+    EXPECT_EQ(sentCount("ADDR"), 0);
+
+    std::ifstream(logPath).close();
+    fs::remove(logPath);
+    RunResult picked = run({"--device", "002:002", "update", sbf}, "second-phone open");
+    EXPECT_EQ(picked.exitCode, 0) << picked.err;
+    std::ifstream log(logPath);
+    std::stringstream wire;
+    wire << log.rdbuf();
+    EXPECT_TRUE(contains(wire.str(), "open 002/002")) << wire.str();
+    EXPECT_FALSE(contains(wire.str(), "open 001/")) << wire.str();
+}
+
+TEST_F(E2eCli, PipedProgressHasNoDuplicatesAndEveryImageEnds) {
+    std::string sbf = makeSuperfile();
+    RunResult result = run({"--block-size", "1280", "update", sbf});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::set<std::string> seen;
+    int ends = 0;
+    for (const std::string& line : lines(result.out)) {
+        EXPECT_TRUE(seen.insert(line).second) << "repeated: " << line;
+        ends += std::regex_match(line, std::regex(R"(writing .* \d/9: 100%|RAM loader 1/9: 100%)"));
+    }
+    EXPECT_EQ(ends, 9) << result.out;
+    EXPECT_TRUE(contains(result.out, "writing CG2 (Flex) 3/9: 50%")) << result.out;
+    // The summary is the last line.
+    std::vector<std::string> out = lines(result.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_TRUE(
+        std::regex_match(out.back(), std::regex(R"(Update done: 9 images, [0-9.]+ [KM]B )"
+                                                R"(written in \d+:\d\d \([0-9.]+ [KM]B/s\)\.)")))
+        << out.back();
+}
+
+TEST_F(E2eCli, BackupSummaryNamesTheFileAndGroups) {
+    std::string out = root + "/out.sbf";
+    RunResult result = run({"backup", out, "--groups", "8,18"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> all = lines(result.out);
+    ASSERT_FALSE(all.empty());
+    EXPECT_TRUE(std::regex_match(all.back(), std::regex(R"(Backup done: 258.0 KB read in \d+:\d\d )"
+                                                        R"(\([0-9.]+ [KM]B/s\) into .*/out.sbf, )"
+                                                        R"(code groups 8,18\.)")))
+        << all.back();
+}
+
+TEST_F(E2eCli, BarFitsTheTerminalAndIsGoneAtTheEnd) {
+    std::string sbf = makeSuperfile();
+    for (int columns : {50, 120}) {
+        SCOPED_TRACE(columns);
+        RunResult result =
+            runOnTerminal({"--block-size", "1280", "update", sbf}, "usb-delay on", columns);
+        ASSERT_EQ(result.exitCode, 0) << result.out;
+        // Every piece between two carriage returns or line ends is one screen line.
+        std::string piece;
+        int bars = 0;
+        bool wide = false;
+        for (char c : result.out + "\n") {
+            if (c != '\r' && c != '\n') {
+                piece += c;
+                continue;
+            }
+            // Lines drawn in place end with an erase to the line's end; the others may wrap.
+            bool inPlace = contains(piece, "\x1b[K");
+            std::string shown = std::regex_replace(piece, std::regex("\x1b\\[K"), "");
+            if (inPlace && static_cast<int>(shown.size()) > columns - 1) {
+                wide = true;
+                ADD_FAILURE() << "wider than the terminal: " << shown;
+            }
+            bars += contains(shown, "] ");
+            piece.clear();
+        }
+        EXPECT_FALSE(wide);
+        EXPECT_GT(bars, 5);
+        if (columns == 120) {
+            EXPECT_TRUE(contains(result.out, "writing CG2 (Flex) 3/9 [")) << result.out;
+        }
+        // After the job's last line nothing but the monitor's word and the summary: no bar.
+        size_t end = result.out.find(text(SlotPhoneRestarted));
+        ASSERT_NE(end, std::string::npos);
+        std::string after = result.out.substr(end);
+        EXPECT_FALSE(contains(after, "%")) << after;
+        EXPECT_TRUE(contains(after, "Update done: 9 images")) << after;
+        // Erased, not left behind: the last bar is followed by an erase of its line.
+        size_t lastBar = result.out.rfind("] ");
+        ASSERT_NE(lastBar, std::string::npos);
+        EXPECT_TRUE(contains(result.out.substr(lastBar), "\r\x1b[K")) << result.out.substr(lastBar);
+    }
+}
+
+TEST_F(E2eCli, QuietVerboseAndLogFile) {
+    std::string sbf = makeSuperfile();
+    std::string logFile = root + "/run.log";
+    RunResult quiet = run({"-q", "--log", logFile, "update", sbf});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_FALSE(contains(quiet.out, text(SlotEraseBegin))) << quiet.out; // no log lines
+    EXPECT_FALSE(contains(quiet.out, "%")) << quiet.out;                  // no progress
+    std::ifstream in(logFile);
+    std::stringstream log;
+    log << in.rdbuf();
+    // The whole run: the command, the job's lines and the frames both ways.
+    EXPECT_TRUE(contains(log.str(), "update " + sbf)) << log.str();
+    EXPECT_TRUE(contains(log.str(), text(SlotEraseBegin)));
+    EXPECT_TRUE(contains(log.str(), "writing CG2 (Flex) 3/9: 100%")) << log.str();
+    EXPECT_TRUE(std::regex_search(log.str(), std::regex(R"(\d+\.\d{3} >> ERASE \d+)")));
+    EXPECT_TRUE(std::regex_search(log.str(), std::regex(R"(\d+\.\d{3} << RESTART \d+)")));
+
+    RunResult verbose = run({"-v", "update", sbf});
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_TRUE(std::regex_search(verbose.err, std::regex(R"(>> RQVN 6)"))) << verbose.err;
+    EXPECT_TRUE(std::regex_search(verbose.err, std::regex(R"(>> BIN \d+ hex:)")));
+    EXPECT_FALSE(contains(verbose.out, ">> "));
+}
+
+TEST_F(E2eCli, PrivateWorkFolderIsRemoved) {
+    std::string sbf = makeSuperfile();
+    std::string tmp = root + "/tmp";
+    fs::create_directories(tmp);
+    extraEnvironment = {"TMPDIR=" + tmp};
+    commonOptions = false;
+    RunResult result =
+        run({"--install-dir", installDir, "--language", "LangEn.lng", "update", sbf});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_FALSE(fs::exists(installDir + "/CodeGroups.dat"));
+    RunResult refused = run(
+        {"--install-dir", installDir, "--language", "LangEn.lng", "update", root + "/absent.sbf"});
+    EXPECT_EQ(refused.exitCode, 4);
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+TEST_F(E2eCli, MonitorOnceStampsTheState) {
+    RunResult attached = run({"monitor", "--once"});
+    EXPECT_EQ(attached.exitCode, 0);
+    EXPECT_TRUE(
+        std::regex_search(attached.out, std::regex(R"(^\d\d:\d\d:\d\d Phone in flash mode)")))
+        << attached.out;
+    EXPECT_TRUE(contains(attached.out, "FW: R01.00.00_SIM / Flex: FLEX_SIM_01")) << attached.out;
+    RunResult none = run({"monitor", "--once"}, "attached no");
+    EXPECT_EQ(none.exitCode, 3);
+    EXPECT_TRUE(std::regex_search(
+        none.out, std::regex(std::string(R"(^\d\d:\d\d:\d\d )") + text(SlotNoPhone))))
+        << none.out;
+}
+
+TEST_F(E2eCli, InstallFolderFromTheDataFoldersAndWhereItLooked) {
+    commonOptions = false;
+    std::string data = root + "/data";
+    fs::create_directories(data + "/vantrel");
+    extraEnvironment = {"XDG_DATA_HOME=" + data, "HOME=" + root};
+    // No Default.ldr anywhere: backup refuses and names the folders it searched.
+    RunResult missing = run({"--language", "en", "backup", root + "/out.sbf"});
+    EXPECT_EQ(missing.exitCode, 4);
+    EXPECT_TRUE(contains(missing.err, text(SlotCliLoaderLookedIn))) << missing.err;
+    EXPECT_TRUE(contains(missing.err, data + "/vantrel")) << missing.err;
+    EXPECT_EQ(sentCount("ADDR"), 0);
+    // The user's own Default.ldr serves the read-out.
+    fs::copy_file(installDir + "/Default.ldr", data + "/vantrel/Default.ldr");
+    RunResult found = run({"--language", "en", "backup", root + "/out.sbf", "--groups", "18"});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_TRUE(fs::exists(root + "/out.sbf"));
+}
+
+} // namespace
