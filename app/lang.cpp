@@ -5,12 +5,11 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "platform/file.h"
 
 namespace {
 
 constexpr int PieceLength = 999;
-
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 // Reads like fgets with a 1000-byte buffer on a text-mode stream: up to 999 characters,
 // or through the line feed; a carriage return before a line feed is part of the line end.
@@ -50,7 +49,7 @@ void takeText(const std::string& line, char* slot) {
 } // namespace
 
 int lang_loadInto(TextTable* table, const char* path) {
-    File in(std::fopen(path, "rb"), std::fclose);
+    File in = file_open(path, "rb");
     if (!in)
         return -1;
     std::string line;

@@ -3,10 +3,6 @@
 #include "app/app_state.h"
 #include "platform/platform.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace {
 
 std::string readSetting(const char* name, const std::string& missing) {
@@ -19,9 +15,7 @@ std::string readSetting(const char* name, const std::string& missing) {
 } // namespace
 
 void app_loadSettings() {
-#ifdef _WIN32
-    appState.moduleInstance = GetModuleHandleA(nullptr);
-#endif
+    appState.moduleInstance = process_instance();
     std::string startDirectory = dir_current();
 
     // Missing values: the program's own folder, the Italian texts, the largest block size.

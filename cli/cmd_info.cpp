@@ -1,13 +1,14 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
 #include "superfile/catalogue.h"
 #include "superfile/info.h"
 #include "superfile/layout.h"
-#include "app/app_state.h"
-#include "app/ui_ops.h"
+#include "superfile/split.h"
 
 namespace {
 const char* groupName(uint32_t address) {
@@ -29,11 +30,8 @@ int cmd_info(const CliOptions& options) {
     FlashFileInfo info;
     SplitFailure why = SplitOk;
     if (flashfile_info(path, &info, &why) != 0) {
-        const char* text = why == SplitCannotOpen     ? cli_text(SlotCliFlashUnreadable)
-                           : why == SplitNotSuperfile ? cli_text(SlotNotSuperfile)
-                                                      : cli_text(SlotFileDamaged);
-        ui_showMessage((std::string(text) + " " + path).c_str(), cli_text(SlotErrorCaption),
-                       MessageError);
+        ui_showMessage(cli_splitFailureText(why, split_isShxName(path), path).c_str(),
+                       cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
     std::string count = std::to_string(info.images.size());

@@ -1,7 +1,5 @@
 // The commands that talk to the phone: update and backup. Each runs the device monitor
 // on a thread of its own, as the window program does, and the job on a worker.
-#include <signal.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,8 +25,6 @@
 #include "link/monitor.h"
 #include "platform/platform.h"
 #include "superfile/info.h"
-#include "app/app_state.h"
-#include "app/ui_ops.h"
 
 namespace {
 
@@ -44,22 +40,7 @@ void onInterrupt(int signalNumber) {
 // A hang-up (terminal closed, ssh gone) is taken like Ctrl-C; a closed output pipe only
 // stops the output: neither may end the program between two blocks of a write.
 void catchInterrupts() {
-#ifdef _WIN32
-    // No sigaction here; the C runtime's signal() serves Ctrl+C the same way.
-    signal(SIGINT, onInterrupt);
-    signal(SIGTERM, onInterrupt);
-#else
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
-#endif
+    process_onInterrupt(onInterrupt);
 }
 
 // A result handed from a thread to the main thread.

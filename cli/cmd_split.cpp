@@ -2,38 +2,23 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "jobs/work_folder.h"
 #include "cli/cli_texts.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
-#include "app/app_state.h"
-#include "app/ui_ops.h"
 
-namespace {
-void reportFailure(const std::string& path, bool shx, SplitFailure why) {
-    const char* errorCaption = cli_text(SlotErrorCaption);
-    switch (why) {
-    case SplitCannotOpen:
-        ui_showMessage(shx ? cli_text(SlotShxOpen)
-                           : (std::string(cli_text(SlotCliFlashUnreadable)) + " " + path).c_str(),
-                       errorCaption, MessageError);
-        break;
-    case SplitNotSuperfile:
-        ui_showMessage(cli_text(SlotNotSuperfile), errorCaption, MessageError);
-        break;
-    case SplitDamaged:
-        ui_showMessage(cli_text(SlotFileDamaged), errorCaption, MessageError);
-        break;
-    default:
-        ui_showMessage(
-            (std::string(cli_text(SlotCliSetNotWritten)) + " " + appState.workDir).c_str(),
-            errorCaption, MessageError);
-        break;
-    }
-    ui_showMessage(cli_text(SlotSplitFailed), cli_text(SlotWarningCaption), MessageWarning);
+std::string cli_splitFailureText(SplitFailure why, bool shx, const std::string& path) {
+    int slot = msg_splitFailureSlot(why, shx);
+    if (slot >= 0)
+        return std::string(cli_text(slot)) + " " + path;
+    if (why == SplitWriteFailed)
+        return std::string(cli_text(SlotCliSetNotWritten)) + " " + appState.workDir;
+    return std::string(cli_text(SlotCliFlashUnreadable)) + " " + path;
 }
-} // namespace
 
 int cmd_split(const CliOptions& options) {
     if (options.args.size() != 1)
@@ -47,7 +32,9 @@ int cmd_split(const CliOptions& options) {
     int result =
         shx ? shx_split(path, appState.workDir, &why) : sbf_split(path, appState.workDir, &why);
     if (result != 0) {
-        reportFailure(path, shx, why);
+        ui_showMessage(cli_splitFailureText(why, shx, path).c_str(), cli_text(SlotErrorCaption),
+                       MessageError);
+        ui_showMessage(cli_text(SlotSplitFailed), cli_text(SlotWarningCaption), MessageWarning);
         return ExitRefused;
     }
     if (shx)

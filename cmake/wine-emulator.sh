@@ -3,7 +3,6 @@
 # set, else in the build's own prefix (first argument), never in the user's ~/.wine.
 prefix=$1
 shift
-export WINEPREFIX="${WINEPREFIX:-$prefix}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES-mscoree,mshtml=}"
+. "$(dirname "$0")/../scripts/lib/wine-env.sh"
+wine_env "${WINEPREFIX:-$prefix}"
 exec wine "$@"

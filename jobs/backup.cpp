@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "jobs/job_checks.h"
 #include "jobs/job_messages.h"
@@ -30,7 +31,7 @@ int checkTarget(const std::string& outFile) {
     std::string probe = outFile + "." + std::to_string(process_id()) + ".check";
     FILE* file = std::fopen(probe.c_str(), "wb");
     if (!file) {
-        job_errorWithPath(SlotTargetUnusable, outFile);
+        msg_errorWithPath(SlotTargetUnusable, outFile);
         return -1;
     }
     std::fclose(file);
@@ -48,7 +49,7 @@ int checkSettings(const std::string& outFile, int blockSize) {
 
 int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSize) {
     if (outFile.empty()) {
-        job_warn(SlotBackupNoFile);
+        msg_warn(SlotBackupNoFile);
         return -1;
     }
     if (checkSettings(outFile, blockSize) != 0)
@@ -57,7 +58,7 @@ int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSiz
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
         return -1;
     if (!link_waitForPhone()) {
-        job_warn(SlotBackupNoPhone);
+        msg_warn(SlotBackupNoPhone);
         return -1;
     }
     link_takePhone();
@@ -120,7 +121,7 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows, int bl
                   appState.workDir) != 0) {
         // No completion message and no POWER_DOWN: the read-out images stay in the work
         // folder and the phone stays in the loader, so the user can try again.
-        job_errorWithPath(SlotBuildFailed, outFile);
+        msg_errorWithPath(SlotBuildFailed, outFile);
         return -1;
     }
     ui_setProgress(0);

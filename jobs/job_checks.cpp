@@ -1,19 +1,20 @@
 #include "jobs/job_checks.h"
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "jobs/job_messages.h"
 #include "platform/platform.h"
 
 int job_checkBlockSize(int blockSize) {
     if (blockSize == 8192 || blockSize == 4096 || blockSize == 1280)
         return 0;
-    job_error(SlotBadBlockSize);
+    msg_error(SlotBadBlockSize);
     return -1;
 }
 
 int job_checkPath(const std::string& path) {
     if (path.size() <= path_maxLength())
         return 0;
-    job_errorWithPath(SlotPathTooLong, path);
+    msg_errorWithPath(SlotPathTooLong, path);
     return -1;
 }

@@ -14,23 +14,6 @@ const char* slotText(TextSlot slot) {
 }
 } // namespace
 
-void job_warn(TextSlot slot) {
-    ui_showMessage(slotText(slot), slotText(SlotWarningCaption), MessageWarning);
-}
-
-void job_error(TextSlot slot) {
-    ui_showMessage(slotText(slot), slotText(SlotErrorCaption), MessageError);
-}
-
-void job_errorWithPath(TextSlot slot, const std::string& path) {
-    std::string text = std::string(slotText(slot)) + " " + path;
-    ui_showMessage(text.c_str(), slotText(SlotErrorCaption), MessageError);
-}
-
-void job_log(TextSlot slot) {
-    ui_appendLog(slotText(slot));
-}
-
 std::string job_placeName(uint32_t address) {
     char text[64];
     for (int n = 1; n < CodeGroupCount; ++n) {

@@ -1,17 +1,10 @@
-// Messages of the jobs, shown through the window operations from language slots.
+// What a job says when it stops while it owns the phone (plain messages: app/messages.h).
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "app/text_slots.h"
 
-// Slot text under the warning caption (SlotWarningCaption), warning icon.
-void job_warn(TextSlot slot);
-// Slot text under the error caption (SlotErrorCaption), error icon.
-void job_error(TextSlot slot);
-// Slot text, a space and a path under the error caption, error icon.
-void job_errorWithPath(TextSlot slot, const std::string& path);
-void job_log(TextSlot slot);
 // What the phone is called at an address: "CG1 at 0x10040000", or the address.
 std::string job_placeName(uint32_t address);
 // A job that stopped while it owned the phone: the step, what went wrong (the phone went

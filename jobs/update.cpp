@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "jobs/file_check.h"
 #include "jobs/job_checks.h"
@@ -78,11 +79,11 @@ class EraseClock {
 // 0, or -1 after the message.
 int checkSet(const std::vector<uint32_t>& addresses) {
     if (!addresses.empty() && (addresses[0] < LoaderAddress || addresses[0] > LoaderLastAddress)) {
-        job_error(SlotLoaderNotFirst);
+        msg_error(SlotLoaderNotFirst);
         return -1;
     }
     if (addresses.size() < 2) {
-        job_error(SlotNothingToWrite);
+        msg_error(SlotNothingToWrite);
         return -1;
     }
     return 0;
@@ -92,7 +93,7 @@ int checkSet(const std::vector<uint32_t>& addresses) {
 int checkWrittenSet() {
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        job_error(SlotListOpen);
+        msg_error(SlotListOpen);
         return -1;
     }
     return checkSet(addresses);
@@ -120,19 +121,19 @@ int updateSteps(const std::string& flashFile, int blockSize) {
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
         return -1;
     if (flashFile.empty() || !file_exists(flashFile.c_str())) {
-        job_warn(SlotUpdateNoFile);
+        msg_warn(SlotUpdateNoFile);
         return -1;
     }
     if (filecheck_beforeUpdate(flashFile) != 0)
         return -1;
     if (job_splitFlashFile(flashFile) != 0) {
-        job_warn(SlotSplitFailed);
+        msg_warn(SlotSplitFailed);
         return -1;
     }
     if (checkWrittenSet() != 0)
         return -1;
     if (!link_waitForPhone()) {
-        job_warn(SlotUpdateNoPhone);
+        msg_warn(SlotUpdateNoPhone);
         return -1;
     }
     link_takePhone();
@@ -153,7 +154,7 @@ int update_flash(int blockSize) {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
-        job_error(SlotListOpen);
+        msg_error(SlotListOpen);
         return -1;
     }
     if (checkSet(addresses) != 0)
@@ -168,7 +169,7 @@ int update_flash(int blockSize) {
         std::string path = imagePath(addresses[i]);
         jobProgress_item(fileSize(path));
         if (i == 0) {
-            job_log(SlotLoaderUpload);
+            msg_log(SlotLoaderUpload);
             if (flash_startLoader(path.c_str(), addresses[i], blockSize) != 0) {
                 job_reportStop(SlotUpdateStopLoader, "", SlotStateBootLoader);
                 return -1;
@@ -177,14 +178,14 @@ int update_flash(int blockSize) {
             continue;
         }
         if (i == 1) {
-            job_log(SlotEraseBegin);
+            msg_log(SlotEraseBegin);
             // Writing over memory that was not erased would leave the phone neither old
             // nor new: a failed erase step ends the update with the set kept for a rerun.
             if (eraseStep(addresses[i]) != 0) {
                 job_reportStop(SlotUpdateStopErase, "", SlotStateLoaderRunning);
                 return -1;
             }
-            job_log(SlotEraseDone);
+            msg_log(SlotEraseDone);
         }
         if (flash_writeImage(path.c_str(), addresses[i], blockSize) != 0) {
             job_reportStop(SlotUpdateStopImage, job_placeName(addresses[i]), SlotStateErased);
@@ -198,11 +199,11 @@ int update_flash(int blockSize) {
         return -1;
     // Said only when it is so; files left behind are named, but the phone is updated.
     if (imageset_remove(appState.workDir) == 0)
-        job_log(SlotGroupsWritten);
+        msg_log(SlotGroupsWritten);
     else
-        job_errorWithPath(SlotSetNotRemoved, appState.workDir);
+        msg_errorWithPath(SlotSetNotRemoved, appState.workDir);
     flash_restart();
-    job_log(SlotPhoneRestarted);
+    msg_log(SlotPhoneRestarted);
     ui_setProgress(0);
     return 0;
 }

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/ui_ops.h"
 #include "jobs/job_progress.h"
 #include "link/commands.h"
 #include "link/transfer.h"
 #include "link/transport.h"
+#include "platform/file_view.h"
 #include "superfile/catalogue.h"
-#include "superfile/file_view.h"
 #include "superfile/imageset.h"
-#include "app/app_state.h"
-#include "app/ui_ops.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/ui_ops.h"
+#include "app/messages.h"
 #include "link/monitor.h"
 #include "link/transport.h"
 #include "superfile/catalogue.h"
@@ -14,10 +14,6 @@ namespace {
 
 // Answers that are read only so they do not linger on the pipe land here.
 uint8_t scratchAnswer[FlashFrameSize];
-
-void showError(const char* text) {
-    ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
-}
 
 void readAndForget(int timeoutMs) {
     flash_readAnswer(scratchAnswer, sizeof scratchAnswer, timeoutMs);
@@ -89,13 +85,13 @@ void flash_showRefusal(const char* command, const uint32_t* address) {
         text += ' ';
         text += flash_lastAnswerData();
     }
-    showError(text.c_str());
+    msg_errorText(text.c_str());
 }
 
 int flash_queryInfo() {
     for (const char* query : {"RQVN", "RQSN", "RQSF"}) {
         if (flash_sendCommand(query, nullptr, 0, TimeoutQuery) < 0) {
-            showError(appState.texts.slots[SlotQueryFailed]);
+            msg_error(SlotQueryFailed);
             return -1;
         }
         if (readAndJudge(query, nullptr, TimeoutQuery) < 0)
@@ -110,7 +106,7 @@ int flash_eraseAndWriteMap(uint32_t firstGroupAddress) {
 
     static const uint8_t eraseArgument = 0x80;
     if (flash_sendCommand("ERASE", &eraseArgument, 1, TimeoutErase) < 0) {
-        showError("ERASE");
+        msg_errorText("ERASE");
         return -1;
     }
     if (readAndJudge("ERASE", nullptr, TimeoutErase) < 0)
@@ -125,14 +121,14 @@ int flash_eraseAndWriteMap(uint32_t firstGroupAddress) {
     flash_addressArgument(address, argument);
     if (flash_sendCommand("ADDR", reinterpret_cast<const uint8_t*>(argument), 10, TimeoutErase) <
         0) {
-        showError(appState.texts.slots[SlotEraseAddr]);
+        msg_error(SlotEraseAddr);
         return -1;
     }
     if (readAndJudge("ADDR", &address, TimeoutErase) < 0)
         return -1;
 
     if (flash_sendCommand("BIN", CodeGroupMapBlock, CodeGroupMapBlockSize, TimeoutBlock) < 0) {
-        showError(appState.texts.slots[SlotEraseMap]);
+        msg_error(SlotEraseMap);
         return -1;
     }
     return readAndJudge("BIN", &address, TimeoutBlock);

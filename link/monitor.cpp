@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "link/commands.h"
 #include "link/transport.h"
@@ -46,11 +47,6 @@ void setStatus(int part, const char* text) {
     statusCache.known[part] = true;
     statusCache.text[part] = text;
     ui_setStatus(part, text);
-}
-
-void showError(TextSlot slot) {
-    ui_showMessage(appState.texts.slots[slot], appState.texts.slots[SlotErrorCaption],
-                   MessageError);
 }
 
 // Sleeps for the pause, waking early when the process asks the monitor to stop or a job
@@ -130,7 +126,7 @@ int readVersion() {
     if (count < 0) {
         // A phone that takes no command would otherwise raise a box every two seconds.
         if (fresh && !sendFailedTold)
-            showError(SlotSendFailed);
+            msg_error(SlotSendFailed);
         sendFailedTold = sendFailedTold || fresh;
         return 0;
     }
@@ -186,7 +182,7 @@ void monitor_run() {
     if (!usb_apiAvailable()) {
         setStatus(0, appState.texts.slots[SlotNoPhone]);
         setStatus(1, "");
-        showError(SlotUsbMissing);
+        msg_error(SlotUsbMissing);
         // Nothing to watch: sleep until the process asks the monitor to end.
         std::unique_lock<std::mutex> lock(appState.pauseMutex);
         appState.pauseChanged.wait(lock, [] { return appState.monitorStop.load(); });
@@ -218,7 +214,7 @@ void monitor_run() {
             setStatus(0, appState.texts.slots[SlotNoPhone]);
             setStatus(1, "");
             if (!notOpenedTold)
-                showError(SlotPhoneNotOpened);
+                msg_error(SlotPhoneNotOpened);
             notOpenedTold = true;
             pauseFor(VersionPause);
             break;

@@ -7,38 +7,21 @@
 #include <system_error>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "link/commands.h"
 #include "link/transport.h"
+#include "platform/file.h"
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
 #include "superfile/layout.h"
 
 namespace {
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
 // One BIN block and one READ answer for the whole process.
 uint8_t blockBuffer[MaxBlockData + 3];
 uint8_t readAnswer[ReadAnswerSize];
 uint8_t loaderAnswer[FlashFrameSize];
-
-void showError(const char* text) {
-    ui_showMessage(text, appState.texts.slots[SlotErrorCaption], MessageError);
-}
-
-// Slot text, a space, the path and a line feed.
-void showPathError(TextSlot slot, const std::string& path) {
-    std::string text = appState.texts.slots[slot];
-    text += ' ';
-    text += path;
-    text += '\n';
-    showError(text.c_str());
-}
-
-void showNoAnswer() {
-    showError(appState.texts.slots[SlotNoAnswer]);
-}
 
 int percentOf(uint64_t done, uint64_t total) {
     if (total == 0 || done >= total)
@@ -52,7 +35,7 @@ void showFailure(const char* command, const uint32_t* address) {
     if (flash_lastFailure() == LinkRefused)
         flash_showRefusal(command, address);
     else if (flash_lastFailure() == LinkNoAnswer)
-        showNoAnswer();
+        msg_error(SlotNoAnswer);
 }
 
 // One command and its answer; -1 after the message of what went wrong.
@@ -90,11 +73,11 @@ int readSteps(FILE* file, uint32_t start, uint32_t end, int row, const std::stri
         // Two leading data bytes, the step, and the closing ETX; a shorter answer would
         // put bytes of no memory into the image.
         if (count < static_cast<int>(2 + ReadStep + 1)) {
-            showNoAnswer();
+            msg_error(SlotNoAnswer);
             return -1;
         }
         if (std::fwrite(readAnswer + 2, 1, ReadStep, file) != ReadStep) {
-            showPathError(SlotImageCreate, imagePath);
+            msg_errorWithPath(SlotImageCreate, imagePath, "\n");
             return -1;
         }
         done += ReadStep;
@@ -114,12 +97,12 @@ int readSteps(FILE* file, uint32_t start, uint32_t end, int row, const std::stri
 
 int flash_writeImage(const char* path, uint32_t startAddress, int blockSize) {
     if (blockSize < 1 || blockSize > MaxBlockData) {
-        showError(appState.texts.slots[SlotBadBlockSize]);
+        msg_error(SlotBadBlockSize);
         return -1;
     }
-    File file(std::fopen(path, "rb"), &std::fclose);
+    File file = file_open(path, "rb");
     if (!file) {
-        showPathError(SlotImageOpen, path);
+        msg_errorWithPath(SlotImageOpen, path, "\n");
         return -1;
     }
     std::error_code error;
@@ -135,7 +118,7 @@ int flash_writeImage(const char* path, uint32_t startAddress, int blockSize) {
         size_t n = std::fread(blockBuffer + 2, 1, static_cast<size_t>(blockSize), file.get());
         if (n < static_cast<size_t>(blockSize) && std::ferror(file.get())) {
             // A read error must not pass for the end of the image.
-            showPathError(SlotImageOpen, path);
+            msg_errorWithPath(SlotImageOpen, path, "\n");
             return -1;
         }
         if (n == 0)
@@ -169,7 +152,7 @@ int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
                        loaderAnswer, sizeof loaderAnswer) < 0) {
         if (flash_lastFailure() == LinkRefused)
             flash_showRefusal("RQRC", nullptr);
-        showError(appState.texts.slots[SlotLoaderRange]);
+        msg_error(SlotLoaderRange);
         return -1;
     }
     char jump[11];
@@ -179,10 +162,10 @@ int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
                        loaderAnswer, sizeof loaderAnswer) < 0) {
         if (flash_lastFailure() == LinkRefused)
             flash_showRefusal("JUMP", &entry);
-        showError(appState.texts.slots[SlotLoaderJump]);
+        msg_error(SlotLoaderJump);
         return -1;
     }
-    ui_appendLog(appState.texts.slots[SlotLoaderStarted]);
+    msg_log(SlotLoaderStarted);
     return 0;
 }
 
@@ -199,20 +182,20 @@ int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize) {
 
     std::string imagePath = path_join(appState.workDir, path_imageName(start));
     std::string partPath = imagePath + ".part";
-    File file(std::fopen(partPath.c_str(), "wb"), &std::fclose);
+    File file = file_open(partPath, "wb");
     if (!file) {
-        showPathError(SlotImageCreate, imagePath);
+        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
         return -1;
     }
     // An older image of the range no longer says what the phone holds.
     std::remove(imagePath.c_str());
     int result = readSteps(file.get(), start, end, row, imagePath);
-    if (std::fclose(file.release()) != 0 && result == 0) {
-        showPathError(SlotImageCreate, imagePath);
+    if (file_close(&file) != 0 && result == 0) {
+        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
         result = -1;
     }
     if (result == 0 && file_replace(partPath.c_str(), imagePath.c_str()) != 0) {
-        showPathError(SlotImageCreate, imagePath);
+        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
         result = -1;
     }
     if (result != 0)

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "app/messages.h"
 
 void (*flash_wireObserver)(bool out, const uint8_t* frame, size_t length) = nullptr;
 
@@ -62,11 +63,6 @@ void dropQueued() {
 // The phone picked among several (command line); -1: the first one found.
 int chosenBus = -1;
 int chosenDevice = -1;
-
-void showSendFailed() {
-    ui_showMessage(appState.texts.slots[SlotSendFailed], appState.texts.slots[SlotErrorCaption],
-                   MessageError);
-}
 
 // Opens, configures and claims; closes the handle again on failure.
 usb_dev_handle* openAndClaim(struct usb_device* device) {
@@ -175,7 +171,7 @@ int flash_sendCommand(const char* name, const uint8_t* argument, size_t argument
                       int timeoutMs) {
     int written = flash_writeFrame(name, argument, argumentLength, timeoutMs);
     if (written < 0)
-        showSendFailed();
+        msg_error(SlotSendFailed);
     return written;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,3 +62,11 @@ unsigned long process_id();
 
 // Starts fn on a detached thread; aboveNormal raises its priority where the system allows.
 int thread_start(std::function<void()> fn, bool aboveNormal);
+
+// The calendar fields of a time in UTC; 0 or -1.
+int clock_utc(time_t when, struct tm* fields);
+
+// The running program's module handle (HINSTANCE on Windows); nullptr elsewhere.
+void* process_instance();
+// Calls handler (which may only set a lock-free flag) on Ctrl+C and on a request to end.
+void process_onInterrupt(void (*handler)(int signalNumber));

@@ -1,40 +1,25 @@
-// Folder locks and the process id on POSIX systems.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <signal.h>
 
 #include "platform/platform.h"
 
-// flock, not fcntl: its locks belong to the open file, so two holders in one process
-// exclude each other too, and the lock goes with the descriptor when the process dies.
-int folder_lock(const std::string& dir, FolderLock* lock, bool* busy) {
-    *busy = false;
-    folder_unlock(lock);
-    std::string path = path_join(dir, LockFileName);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        *busy = errno == EWOULDBLOCK;
-        close(fd);
-        return -1;
-    }
-    lock->handle = fd;
-    return 0;
+int clock_utc(time_t when, struct tm* fields) {
+    return gmtime_r(&when, fields) != nullptr ? 0 : -1;
 }
 
-void folder_unlock(FolderLock* lock) {
-    if (lock->handle >= 0)
-        close(static_cast<int>(lock->handle));
-    lock->handle = -1;
+void* process_instance() {
+    return nullptr;
 }
 
-FolderLock::~FolderLock() {
-    folder_unlock(this);
-}
-
-unsigned long process_id() {
-    return static_cast<unsigned long>(getpid());
+void process_onInterrupt(void (*handler)(int signalNumber)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal or ssh session is a Ctrl-C; a closed output pipe only ends output.
+    sigaction(SIGHUP, &action, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }

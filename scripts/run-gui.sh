@@ -5,13 +5,13 @@
 # e.g. scripts/run-gui.sh "usb-delay on"  or  scripts/run-gui.sh "attached no;plug-at 5000"
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. tests/gui/wine_env.sh
+. scripts/lib/gui.sh
 
-build=build/gui
-gui_build "$build"
+build=$gui_buildDir
+gui_build
 install="$PWD/$build/run-install"
 gui_prefix "$PWD/$build/wineprefix-run"
-bash tests/gui/install_layout.sh "$build" "$install"
+bash scripts/lib/install-layout.sh "$build" "$install"
 
 gui_display own
 gui_settings "$(winepath -w "$install")"

@@ -4,10 +4,10 @@
 # under Wine on a virtual display. Writes docs/screenshots/*.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. tests/gui/wine_env.sh
+. scripts/lib/gui.sh
 
-build=build/gui
-gui_build "$build"
+build=$gui_buildDir
+gui_build
 cmake --build "$build" -j2 --target vantrel_gui_pose
 install="$PWD/$build/shot-install"
 scratch="$PWD/$build/shot-scratch"
@@ -17,7 +17,7 @@ mkdir -p "$scratch" docs/screenshots
 # fixture run below) would keep a desktop that shows no window.
 gui_display
 gui_prefix "$PWD/$build/wineprefix-shots"
-bash tests/gui/install_layout.sh "$build" "$install"
+bash scripts/lib/install-layout.sh "$build" "$install"
 cp "$build/tests/gui/vantrel_gui_pose.exe" "$install/"
 
 export VANTREL_GUI_INSTALL="$(winepath -w "$install")"

@@ -3,9 +3,9 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config libusb-dev
+    build-essential cmake pkg-config libusb-dev clang-format
     googletest libgtest-dev
-    g++-mingw-w64-x86-64-posix wine wine64
+    g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
     xvfb xauth x11-utils imagemagick srecord binutils python3
     qemu-system-x86 busybox-static cpio libusb-0.1-4
     clang libclang-rt-14-dev

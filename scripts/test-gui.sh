@@ -3,11 +3,11 @@
 # for Windows, and runs the driver under Wine on a virtual display against the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. tests/gui/wine_env.sh
+. scripts/lib/gui.sh
 
-build=build/gui
-gui_build "$build" -DVANTREL_GUI_TESTS=ON
-cmake --build "$build" -j2 --target vantrel_gui_tests
+build=$gui_buildDir
+gui_build -DVANTREL_GUI_TESTS=ON
+cmake --build "$build" -j2 --target gui_test
 
 install="$PWD/$build/gui-install"
 scratch="$PWD/$build/gui-scratch"
@@ -16,8 +16,8 @@ mkdir -p "$scratch"
 # The display first: a Wine server started without one (by the prefix set-up or the
 # fixture run below) would keep a desktop that shows no window.
 gui_display
-gui_prefix "$PWD/$build/wineprefix"
-bash tests/gui/install_layout.sh "$build" "$install"
+gui_prefix "$PWD/$build/wineprefix-gui"
+bash scripts/lib/install-layout.sh "$build" "$install"
 
 # Wine's drive Z: is the root folder: form the Windows paths without asking a Wine server.
 windows_path() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }

@@ -21,13 +21,13 @@ if [ "${1:-}" != "--run" ]; then
 fi
 
 # The same prefix as the build's emulator (cmake/wine-emulator.sh).
-export WINEPREFIX="$PWD/$build/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# Without a display only the console tests can run.
-skip=()
+. scripts/lib/wine-env.sh
+wine_env "$PWD/$build/wineprefix"
+# The window tests (label gui) are scripts/test-gui.sh's, with their installation folder;
+# without a display only the console tests can run.
+skip=(-LE '^gui$')
 if [ -z "${DISPLAY:-}" ]; then
-    echo "No display: tests labelled display or gui are not run."
+    echo "No display: tests labelled display are not run."
     skip=(-LE '^(display|gui)$')
 fi
 

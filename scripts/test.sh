@@ -5,8 +5,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 # Cheap source checks first.
-echo "== scripts/check-layers.sh"
-bash scripts/check-layers.sh
+for check in scripts/check-layers.sh scripts/check-format.sh; do
+    echo "== $check"
+    bash "$check"
+done
 
 # VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes);
 # VANTREL_USBSTACK_TESTS=0 the real USB stack in a guest (about two minutes).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/platform.h"
 #include "superfile/checksum.h"
 #include "superfile/imageset.h"
@@ -17,15 +18,8 @@
 namespace {
 constexpr size_t CopyPieceSize = 256 * 1024;
 
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 int readWhole(const std::string& path, std::vector<uint8_t>* data) {
-    File file(std::fopen(path.c_str(), "rb"));
+    File file = file_open(path, "rb");
     if (!file)
         return -1;
     uint8_t piece[16384];
@@ -35,21 +29,12 @@ int readWhole(const std::string& path, std::vector<uint8_t>* data) {
     return std::ferror(file.get()) ? -1 : 0;
 }
 
-int writeWhole(const std::string& path, const std::vector<uint8_t>& data) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        return -1;
-    bool written =
-        data.empty() || std::fwrite(data.data(), 1, data.size(), file.get()) == data.size();
-    return std::fclose(file.release()) == 0 && written ? 0 : -1;
-}
-
 // Writes one record (header, image, trailer) from an image file and gives the check
 // value of its bytes; 0 or -1. The image passes through one small buffer that stays in
 // the processor's cache while it is summed and written.
 int copyRecord(FILE* out, const std::string& imagePath, uint32_t address, uint8_t* piece,
                uint16_t* checksum) {
-    File image(std::fopen(imagePath.c_str(), "rb"));
+    File image = file_open(imagePath, "rb");
     if (!image || std::fseek(image.get(), 0, SEEK_END) != 0)
         return -1;
     long length = std::ftell(image.get());
@@ -96,7 +81,7 @@ int buildInto(const std::string& tempPath, uint16_t groupCount, const CodeGroupS
             std::memset(loader.data() + LoaderGroupTableOffset + LoaderGroupEntrySize * (n - 1),
                         0xFF, LoaderGroupEntrySize);
     std::string loaderPath = imageset_imagePath(workDir, LoaderAddress);
-    if (writeWhole(loaderPath, loader) != 0)
+    if (file_writeWhole(loaderPath, loader.data(), loader.size()) != 0)
         return -1;
 
     std::vector<uint8_t> header(SuperfileHeaderSize, 0);
@@ -125,7 +110,7 @@ int buildInto(const std::string& tempPath, uint16_t groupCount, const CodeGroupS
         }
     }
 
-    File out(std::fopen(tempPath.c_str(), "wb"));
+    File out = file_open(tempPath, "wb");
     if (!out)
         return -1;
     // The header goes in last, once every check value is known; its place is held.
@@ -142,7 +127,7 @@ int buildInto(const std::string& tempPath, uint16_t groupCount, const CodeGroupS
     if (std::fseek(out.get(), 0, SEEK_SET) != 0 ||
         std::fwrite(header.data(), 1, header.size(), out.get()) != header.size())
         return -1;
-    return std::fclose(out.release()) == 0 ? 0 : -1;
+    return file_close(&out);
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "superfile/check.h"
 
+#include "platform/file_view.h"
 #include "platform/platform.h"
 #include "superfile/check_internal.h"
-#include "superfile/file_view.h"
 #include "superfile/split.h"
 
 int check_flashFile(const std::string& path, CheckReport* report) {

@@ -4,10 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file.h"
+#include "platform/file_view.h"
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
 #include "superfile/checksum.h"
-#include "superfile/file_view.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
 #include "superfile/shx_parse.h"
@@ -15,13 +16,6 @@
 #include "superfile/split.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 constexpr size_t NoDescriptor = 0;
 
@@ -166,7 +160,7 @@ int convert_file(const std::string& inPath, const std::string& outPath, std::str
     std::string tempPath = outPath + ".partial";
     int result = -1;
     {
-        File out(std::fopen(tempPath.c_str(), "wb"));
+        File out = file_open(tempPath, "wb");
         if (!out) {
             *error = "cannot create " + tempPath;
             return -1;
@@ -181,7 +175,7 @@ int convert_file(const std::string& inPath, const std::string& outPath, std::str
             else
                 result = 0;
         } else {
-            File in(std::fopen(inPath.c_str(), "rb"));
+            File in = file_open(inPath, "rb");
             if (!in)
                 *error = "cannot read " + inPath;
             else if (convert_shxToSuperfile(in.get(), out.get(), std::time(nullptr)) != 0)
@@ -189,7 +183,7 @@ int convert_file(const std::string& inPath, const std::string& outPath, std::str
             else
                 result = 0;
         }
-        if (std::fclose(out.release()) != 0 && result == 0) {
+        if (file_close(&out) != 0 && result == 0) {
             *error = "cannot write " + tempPath;
             result = -1;
         }

@@ -3,16 +3,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/file.h"
 #include "platform/platform.h"
 #include "superfile/layout.h"
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 int hexValue(int c) {
     if (c >= '0' && c <= '9')
@@ -49,7 +44,7 @@ std::string imageset_listPath(const std::string& workDir) {
 }
 
 int imageset_clearList(const std::string& workDir) {
-    File file(std::fopen(imageset_listPath(workDir).c_str(), "wb"));
+    File file = file_open(imageset_listPath(workDir), "wb");
     return file ? 0 : -1;
 }
 
@@ -63,11 +58,11 @@ int imageset_writeList(const std::string& workDir, const std::vector<uint32_t>& 
         text += line;
     }
     std::string path = imageset_listPath(workDir);
-    File file(std::fopen(path.c_str(), "wb"));
+    File file = file_open(path, "wb");
     if (!file)
         return -1;
     bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    written = std::fclose(file.release()) == 0 && written;
+    written = file_close(&file) == 0 && written;
     if (!written) {
         imageset_clearList(workDir);
         return -1;
@@ -76,7 +71,7 @@ int imageset_writeList(const std::string& workDir, const std::vector<uint32_t>& 
 }
 
 int imageset_readList(const std::string& workDir, std::vector<uint32_t>* addresses) {
-    File file(std::fopen(imageset_listPath(workDir).c_str(), "rb"));
+    File file = file_open(imageset_listPath(workDir), "rb");
     if (!file)
         return -1;
     std::string line;

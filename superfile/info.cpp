@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/file_view.h"
 #include "superfile/checksum.h"
-#include "superfile/file_view.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
 #include "superfile/shx_parse.h"

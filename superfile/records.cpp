@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "superfile/layout.h"
 
 uint32_t sbf_readBigEndian32(const uint8_t* b) {
@@ -33,13 +34,8 @@ int sbf_formatTime(time_t when, char* out, size_t size) {
                                              "May",       "June",     "July",     "August",
                                              "September", "October",  "November", "December"};
     struct tm utc;
-#ifdef _WIN32
-    if (gmtime_s(&utc, &when) != 0)
+    if (clock_utc(when, &utc) != 0)
         return -1;
-#else
-    if (gmtime_r(&when, &utc) == nullptr)
-        return -1;
-#endif
     int n = std::snprintf(out, size, "%s %s %i %i.%i.%i %i", dayNames[utc.tm_wday],
                           monthNames[utc.tm_mon], utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                           utc.tm_year + 1900);

@@ -2,33 +2,20 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file.h"
+#include "platform/file_view.h"
 #include "platform/platform.h"
-#include "superfile/file_view.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
 #include "superfile/split.h"
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 int fail(SplitFailure* failure, SplitFailure why) {
     if (failure)
         *failure = why;
     return -1;
-}
-
-int writeWhole(const std::string& path, const uint8_t* data, size_t length) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        return -1;
-    bool written = length == 0 || std::fwrite(data, 1, length, file.get()) == length;
-    return std::fclose(file.release()) == 0 && written ? 0 : -1;
 }
 
 } // namespace
@@ -49,7 +36,7 @@ int sbf_split(const std::string& path, const std::string& workDir, SplitFailure*
 
     // The header copy is made before any test, so it shows what was rejected.
     size_t headerBytes = size < SuperfileHeaderSize ? size : SuperfileHeaderSize;
-    if (writeWhole(path_join(workDir, HeaderCopyName), data, headerBytes) != 0)
+    if (file_writeWhole(path_join(workDir, HeaderCopyName), data, headerBytes) != 0)
         return fail(failure, SplitWriteFailed);
     if (!sbf_leadingTextAccepted(data, size))
         return fail(failure, SplitNotSuperfile);

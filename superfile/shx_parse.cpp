@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/file.h"
 #include "superfile/layout.h"
 
 namespace {
@@ -207,14 +208,6 @@ int shx_parserFinish(ShxParser* parser) {
     }
 }
 
-namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-} // namespace
-
 int shx_parseStream(FILE* file, const ShxSink& sink, SplitFailure* failure) {
     constexpr size_t PieceSize = 64 * 1024;
     std::unique_ptr<char[]> piece(new char[PieceSize]);
@@ -241,7 +234,7 @@ int shx_parseStream(FILE* file, const ShxSink& sink, SplitFailure* failure) {
 }
 
 int shx_parseFile(const char* path, const ShxSink& sink, SplitFailure* failure) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    File file = file_open(path, "rb");
     if (!file) {
         *failure = SplitCannotOpen;
         return -1;

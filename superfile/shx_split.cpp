@@ -2,17 +2,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file.h"
 #include "superfile/imageset.h"
 #include "superfile/shx_parse.h"
 #include "superfile/split.h"
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 struct SplitTarget {
     const std::string* workDir;
@@ -22,7 +17,7 @@ struct SplitTarget {
 
 int startImage(void* context, uint32_t address) {
     auto* target = static_cast<SplitTarget*>(context);
-    target->image.reset(std::fopen(imageset_imagePath(*target->workDir, address).c_str(), "wb"));
+    target->image = file_open(imageset_imagePath(*target->workDir, address), "wb");
     if (!target->image)
         return -1;
     // The parser hands over whole 10240-byte pieces: no second buffer in between.
@@ -38,7 +33,7 @@ int writeImage(void* context, const uint8_t* bytes, size_t length) {
 
 int endImage(void* context) {
     auto* target = static_cast<SplitTarget*>(context);
-    return std::fclose(target->image.release()) == 0 ? 0 : -1;
+    return file_close(&target->image);
 }
 } // namespace
 
@@ -46,7 +41,7 @@ int shx_split(const std::string& path, const std::string& workDir, SplitFailure*
     SplitFailure why = SplitOk;
     if (failure)
         *failure = SplitOk;
-    File file(std::fopen(path.c_str(), "rb"));
+    File file = file_open(path, "rb");
     if (!file) {
         if (failure)
             *failure = SplitCannotOpen;

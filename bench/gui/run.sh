@@ -5,15 +5,15 @@
 #   bench/gui/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-. tests/gui/wine_env.sh
+. scripts/lib/gui.sh
 runs="${1:-3}"
 
 native=build/native
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$native" -j2 --target vantrel vantrel_sim_so vantrel-fixture
 
-build=build/gui
-gui_build "$build"
+build=$gui_buildDir
+gui_build
 cmake --build "$build" -j2 --target vantrel_gui_bench
 
 work="$PWD/$build/bench-work"
@@ -30,7 +30,7 @@ ls -l "$work/full.sbf"
 # fixture run below) would keep a desktop that shows no window.
 gui_display
 gui_prefix "$PWD/$build/wineprefix-bench"
-bash tests/gui/install_layout.sh "$build" "$install"
+bash scripts/lib/install-layout.sh "$build" "$install"
 export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
 export VANTREL_GUI_SCRATCH="$(winepath -w "$work")"
 for i in $(seq 1 "$runs"); do

@@ -67,10 +67,13 @@ echo "image set: $setBytes bytes ($fullMb MiB), runs: $runs, medians"
 
 # Floors from one logged run of each command.
 # Prints the floor and the MiB read by READ.
+# Each run gets a log of its own: the caller reads the line while this subshell may still
+# be running, so nothing may follow the echo.
 logged() {
-    VANTREL_SIM_LOG="$dir/wire.log" "$@" >/dev/null 2>&1
-    echo "$(floor "$dir/wire.log") $(grep -c ' >> READ ' "$dir/wire.log" | awk '{print $1 / 1024}')"
-    rm -f "$dir/wire.log"
+    local log
+    log=$(mktemp "$dir/wire.XXXXXX")
+    VANTREL_SIM_LOG="$log" "$@" >/dev/null 2>&1
+    echo "$(floor "$log") $(grep -c ' >> READ ' "$log" | awk '{print $1 / 1024}')"
 }
 read -r fUpdate _ < <(logged vantrel --work-dir "$dir/work" update "$dir/full.sbf")
 read -r fBackup readMb < <(logged vantrel --work-dir "$dir/work" backup "$dir/out.sbf")

@@ -22,7 +22,7 @@ class ButtonPaint : public testing::Test {
         btn_enableThemes();
         parent = test_createParent(100, 100);
         button = test_createButton(parent, BS_OWNERDRAW, "Go", 5, 10, 10, 100, 30);
-        ASSERT_EQ(btn_subclass(button, "Start"), 1);
+        ASSERT_EQ(btn_subclass(button, "Start"), 0);
         savedTheme = themeApi.themeHandle;
     }
     void TearDown() override {

@@ -51,12 +51,12 @@ class ButtonWindow : public testing::Test {
 };
 
 TEST_F(ButtonWindow, RefusesWhatIsNotAnOwnerDrawnButton) {
-    EXPECT_EQ(btn_subclass(nullptr, "x"), 0);
+    EXPECT_EQ(btn_subclass(nullptr, "x"), -1);
 
     HWND push = test_createButton(parent, BS_PUSHBUTTON, "Push", 3, 10, 50, 80, 25);
     WNDPROC before = procOf(push);
     WNDPROC parentBefore = procOf(parent);
-    EXPECT_EQ(btn_subclassDlgItem(parent, 3, "Push"), 0);
+    EXPECT_EQ(btn_subclassDlgItem(parent, 3, "Push"), -1);
     EXPECT_EQ(procOf(push), before);
     EXPECT_EQ(procOf(parent), parentBefore);
     EXPECT_EQ(btn_find(push), -1);
@@ -64,11 +64,11 @@ TEST_F(ButtonWindow, RefusesWhatIsNotAnOwnerDrawnButton) {
     // An edit control whose style happens to carry the owner-draw bits is no button.
     HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | 0x0B, 10, 90, 80, 20, parent, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
-    EXPECT_EQ(btn_subclass(edit, "Edit"), 0);
+    EXPECT_EQ(btn_subclass(edit, "Edit"), -1);
     EXPECT_EQ(btn_find(edit), -1);
 
-    EXPECT_EQ(btn_setIcons(push, IDI_UPDATE, 0, 24, 24), -2);
-    EXPECT_EQ(btn_setIcons(nullptr, IDI_UPDATE, 0, 24, 24), -2);
+    EXPECT_EQ(btn_setIcons(push, IDI_UPDATE, 0, 24, 24), -1);
+    EXPECT_EQ(btn_setIcons(nullptr, IDI_UPDATE, 0, 24, 24), -1);
 }
 
 TEST_F(ButtonWindow, RegistersButtonAndParentOnce) {
@@ -76,8 +76,8 @@ TEST_F(ButtonWindow, RegistersButtonAndParentOnce) {
     HWND second = test_createButton(parent, BS_OWNERDRAW, "Two", 11, 120, 10, 100, 30);
     WNDPROC parentOriginal = procOf(parent);
 
-    ASSERT_EQ(btn_subclassDlgItem(parent, 10, "One"), 1);
-    ASSERT_EQ(btn_subclassDlgItem(parent, 11, "Two"), 1);
+    ASSERT_EQ(btn_subclassDlgItem(parent, 10, "One"), 0);
+    ASSERT_EQ(btn_subclassDlgItem(parent, 11, "Two"), 0);
     EXPECT_EQ(btn_find(first), 0);
     EXPECT_EQ(btn_find(second), 1);
     EXPECT_EQ(btn_find(nullptr), -1);
@@ -90,7 +90,7 @@ TEST_F(ButtonWindow, RegistersButtonAndParentOnce) {
               GetStockObject(DEFAULT_GUI_FONT));
 
     // Registering twice keeps one record and a working procedure chain.
-    EXPECT_EQ(btn_subclass(first, "Again"), 1);
+    EXPECT_EQ(btn_subclass(first, "Again"), 0);
     EXPECT_EQ(buttonTable.size(), 2u);
     char text[16] = {};
     GetWindowTextA(first, text, sizeof text);
@@ -104,7 +104,7 @@ TEST_F(ButtonWindow, RegistersButtonAndParentOnce) {
 
 TEST_F(ButtonWindow, KeepsItsOwnCaption) {
     HWND button = ownerDrawn("Orig");
-    ASSERT_EQ(btn_subclass(button, "Start"), 1);
+    ASSERT_EQ(btn_subclass(button, "Start"), 0);
 
     char text[64] = {};
     EXPECT_EQ(GetWindowTextA(button, text, sizeof text), 5);
@@ -129,7 +129,7 @@ TEST_F(ButtonWindow, KeepsItsOwnCaption) {
 
 TEST_F(ButtonWindow, TracksHoverAndPress) {
     HWND button = ownerDrawn("Go");
-    ASSERT_EQ(btn_subclass(button, "Go"), 1);
+    ASSERT_EQ(btn_subclass(button, "Go"), 0);
     const LPARAM inside = MAKELPARAM(5, 5);
 
     // First move over the button: hot and captured.
@@ -171,7 +171,7 @@ TEST_F(ButtonWindow, TracksHoverAndPress) {
 
 TEST_F(ButtonWindow, DoubleClickPressIsNotPressed) {
     HWND button = ownerDrawn("Go");
-    ASSERT_EQ(btn_subclass(button, "Go"), 1);
+    ASSERT_EQ(btn_subclass(button, "Go"), 0);
     pointerInside(button);
     SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
@@ -195,7 +195,7 @@ bool iconAlive(HICON icon) {
 
 TEST_F(ButtonWindow, SetIconsOwnsAndReplacesIcons) {
     HWND button = ownerDrawn("Start");
-    ASSERT_EQ(btn_subclass(button, "Start"), 1);
+    ASSERT_EQ(btn_subclass(button, "Start"), 0);
     EXPECT_EQ(record(button).hasIcons, 0);
 
     ASSERT_EQ(btn_setIcons(button, IDI_BACKUP, IDI_BACKUP_HOT, 32, 32), 0);
@@ -245,7 +245,7 @@ TEST_F(ButtonWindow, SetIconsOwnsAndReplacesIcons) {
 
 TEST_F(ButtonWindow, SetIconsKeepsIconsThatDoNotLoad) {
     HWND button = ownerDrawn("Opt");
-    ASSERT_EQ(btn_subclass(button, "Opt"), 1);
+    ASSERT_EQ(btn_subclass(button, "Opt"), 0);
     ASSERT_EQ(btn_setIcons(button, IDI_OPTIONS, 0, 24, 24), 0);
     HICON spanner = record(button).normalIcon;
     ASSERT_NE(spanner, nullptr);
@@ -268,14 +268,14 @@ HANDLE WINAPI noVisualStyle(HWND, LPCWSTR) {
 
 TEST_F(ButtonWindow, ThemeHandleIsSharedAndFollowsChanges) {
     HWND button = ownerDrawn("One");
-    ASSERT_EQ(btn_subclass(button, "One"), 1);
+    ASSERT_EQ(btn_subclass(button, "One"), 0);
     HANDLE theme = themeApi.themeHandle;
     ASSERT_NE(theme, nullptr) << "Wine's built-in visual style should be on in a new prefix";
 
     // A second dialog's button shares the handle; its parent is subclassed too.
     HWND other = test_createParent(450, 100);
     HWND otherButton = test_createButton(other, BS_OWNERDRAW, "Two", 4, 10, 10, 100, 30);
-    ASSERT_EQ(btn_subclass(otherButton, "Two"), 1);
+    ASSERT_EQ(btn_subclass(otherButton, "Two"), 0);
     EXPECT_EQ(themeApi.themeHandle, theme);
     EXPECT_EQ(procOf(other), btn_parentProc);
 
@@ -302,14 +302,14 @@ TEST_F(ButtonWindow, ThemeHandleIsSharedAndFollowsChanges) {
 
     // The next registration opens it again.
     HWND again = ownerDrawn("Again");
-    ASSERT_EQ(btn_subclass(again, "Again"), 1);
+    ASSERT_EQ(btn_subclass(again, "Again"), 0);
     EXPECT_NE(themeApi.themeHandle, nullptr);
 }
 
 TEST_F(ButtonWindow, ForeignItemsAndLostRecords) {
     HWND button = ownerDrawn("Mine", 5);
     HWND foreign = test_createButton(parent, BS_OWNERDRAW, "Other", 6, 10, 50, 100, 30);
-    ASSERT_EQ(btn_subclass(button, "Mine"), 1);
+    ASSERT_EQ(btn_subclass(button, "Mine"), 0);
 
     // A draw request for an unregistered item goes to the dialog's own procedure.
     DRAWITEMSTRUCT item{};

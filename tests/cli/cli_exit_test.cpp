@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/superfile/temp_dir.h"
+#include "tests/support/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 int runVantrel(const TempDir& dir, const std::string& args) {
@@ -60,7 +62,7 @@ TEST(CliExit, StatusTellsUsageErrorsFromFailures) {
         {"backup out.sbf", 4}, // no Default.ldr to start the read-out with
     };
     TempDir dir;
-    writeText(dir.file("not-a-superfile.sbf"), "plain text");
+    testbytes_writeText(dir.file("not-a-superfile.sbf"), "plain text");
     for (const Case& c : cases)
         EXPECT_EQ(runVantrel(dir, c.args), c.status) << c.args;
 }
@@ -77,7 +79,7 @@ TEST(CliExit, BuildInfoAndSplitSucceedOnAFixture) {
     // A folder that cannot be made (its parent is a file) is refused; a missing one is made.
     EXPECT_EQ(runVantrel(dir, "--work-dir out.sbf/under split out.sbf"), 4);
     EXPECT_EQ(runVantrel(dir, "--work-dir split-here split out.sbf"), 0);
-    EXPECT_EQ(readText(dir.file("split-here/CodeGroups.dat")),
+    EXPECT_EQ(testbytes_readText(dir.file("split-here/CodeGroups.dat")),
               "08000000\r\n13f40000\r\n11dbf800\r\n");
 }
 
@@ -94,9 +96,9 @@ TEST(CliExit, ConvertChecksItsInputFirstAndLeavesNoPartialFile) {
     EXPECT_EQ(runVantrel(dir, "convert out.shx back.sbf"), 0);
     EXPECT_EQ(runVantrel(dir, "verify back.sbf"), 0);
 
-    std::vector<uint8_t> damaged = fixture_readFile(dir.file("out.sbf"));
+    std::vector<uint8_t> damaged = testbytes_read(dir.file("out.sbf"));
     damaged[damaged.size() - 100] ^= 0x20;
-    ASSERT_EQ(fixture_writeFile(dir.file("damaged.sbf"), damaged), 0);
+    ASSERT_EQ(testbytes_write(dir.file("damaged.sbf"), damaged), 0);
     EXPECT_EQ(runVantrel(dir, "verify damaged.sbf"), 4);
     EXPECT_EQ(runVantrel(dir, "convert damaged.sbf damaged.shx"), 4);
     EXPECT_FALSE(std::filesystem::exists(dir.file("damaged.shx")));

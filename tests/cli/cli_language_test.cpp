@@ -9,10 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_state.h"
 #include "cli/cli_texts.h"
 #include "cli/language.h"
-#include "tests/superfile/temp_dir.h"
-#include "app/app_state.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ RunOutput runIn(const TempDir& dir, const std::string& environment, const std::s
                           "LC_CTYPE VANTREL_SETTINGS='" + dir.file("settings") + "' " +
                           environment + " '" VANTREL_PROGRAM "' " + args + " >'" + out + "' 2>&1";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testbytes_readText(out)};
 }
 
 TEST(CliLanguageRun, EveryLineInTheChosenLanguage) {
@@ -185,7 +186,7 @@ TEST(CliLanguageRun, EveryLineInTheChosenLanguage) {
         {"LANG=en_US.UTF-8", "", "--language=other/Mine.lng", true},
     };
     for (const Case& c : cases) {
-        writeText(dir.file("settings"), std::string(c.settings) + "\n");
+        testbytes_writeText(dir.file("settings"), std::string(c.settings) + "\n");
         std::string options = "--install-dir '" + dir.str() + "' " + c.options;
         RunOutput help = runIn(dir, c.environment, options + " help info");
         RunOutput wrong = runIn(dir, c.environment, options + " info");

@@ -153,8 +153,8 @@ RunResult E2eTest::run(const std::vector<std::string>& args, const std::string& 
     if (pid <= 0)
         return result;
     result.exitCode = reap(pid, timeoutSeconds * 1000);
-    result.out = slurp(outPath);
-    result.err = slurp(errPath);
+    result.out = testbytes_readText(outPath);
+    result.err = testbytes_readText(errPath);
     return result;
 }
 
@@ -194,7 +194,7 @@ void E2eTest::startBackground(const std::vector<std::string>& args, const std::s
 bool E2eTest::waitOutput(const std::string& wanted, int timeoutMs, const std::string& after) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::string out = slurp(backgroundOut);
+        std::string out = testbytes_readText(backgroundOut);
         size_t from = after.empty() ? 0 : out.find(after);
         if (from != std::string::npos && out.find(wanted, from + after.size()) != std::string::npos)
             return true;
@@ -210,8 +210,8 @@ RunResult E2eTest::interruptBackground(int signalNumber, int timeoutMs) {
     kill(backgroundPid, signalNumber);
     result.exitCode = reap(backgroundPid, timeoutMs);
     backgroundPid = -1;
-    result.out = slurp(backgroundOut);
-    result.err = slurp(backgroundErr);
+    result.out = testbytes_readText(backgroundOut);
+    result.err = testbytes_readText(backgroundErr);
     return result;
 }
 
@@ -232,7 +232,7 @@ void E2eTest::seedPhone(uint32_t address, const std::vector<uint8_t>& bytes) {
 
 std::vector<WireFrame> E2eTest::wire() {
     std::vector<WireFrame> frames;
-    std::istringstream lines(slurp(logPath));
+    std::istringstream lines(testbytes_readText(logPath));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -285,7 +285,7 @@ std::string e2e_srecords(const std::string& binaryPath, uint32_t address) {
         return "";
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? slurp(out) : "";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? testbytes_readText(out) : "";
 }
 
 RunResult E2eTest::runOnTerminal(const std::vector<std::string>& args, const std::string& simSet,

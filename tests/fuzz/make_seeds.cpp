@@ -10,6 +10,7 @@
 #include "superfile/convert.h"
 #include "superfile/shx_write.h"
 #include "tests/support/fixture.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct Image {
 };
 
 int writeBytes(const std::string& path, const Bytes& bytes) {
-    return fixture_writeFile(path, bytes);
+    return testbytes_write(path, bytes);
 }
 
 // The images as an SHX file and as a superfile (made from it), both in memory.
@@ -41,8 +42,8 @@ int makeFiles(const std::vector<Image>& images, const std::string& scratch, Byte
         return -1;
     std::fclose(in);
     std::fclose(out);
-    *shx = fixture_readFile(shxPath);
-    *sbf = fixture_readFile(sbfPath);
+    *shx = testbytes_read(shxPath);
+    *sbf = testbytes_read(sbfPath);
     std::remove(shxPath.c_str());
     std::remove(sbfPath.c_str());
     return 0;

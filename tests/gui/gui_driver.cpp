@@ -1,6 +1,7 @@
 #include "tests/gui/gui_driver.h"
 
 #include "tests/support/fixture.h"
+#include "tests/support/test_bytes.h"
 
 #include <commctrl.h>
 #include <winternl.h>
@@ -439,23 +440,13 @@ std::vector<uint8_t> makeSuperfile(uint32_t address, size_t size, uint8_t seed) 
 }
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
+    return testbytes_write(path, bytes) == 0;
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (!fileExists(path))
         return false;
-    bytes->clear();
-    uint8_t chunk[65536];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + count);
-    std::fclose(file);
+    *bytes = testbytes_read(path);
     return true;
 }
 

@@ -15,9 +15,10 @@
 #include "link/transfer.h"
 #include "link/transport.h"
 #include "sim/sim.h"
+#include "tests/support/test_bytes.h"
 #include "tests/support/ui_recorder.h"
 
-inline void link_setTexts() {
+inline void linktest_setTexts() {
     static const std::pair<TextSlot, const char*> texts[] = {
         {SlotNoPhone, "No phone"},
         {SlotPhoneAttached, "Phone attached"},
@@ -42,27 +43,8 @@ inline void link_setTexts() {
         std::snprintf(appState.texts.slots[slot], TextSlotSize, "%s", text);
 }
 
-inline std::vector<uint8_t> link_readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void link_writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-// Bytes 0, 1, 2, ... wrapping at 251, so a block out of place shows.
-inline std::vector<uint8_t> link_pattern(size_t size) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>(i % 251);
-    return bytes;
-}
-
 // Commands the program sent, in order.
-inline std::vector<SimFrame> link_sent(const std::string& name = "") {
+inline std::vector<SimFrame> linktest_sent(const std::string& name = "") {
     std::vector<SimFrame> frames;
     for (const SimFrame& frame : sim_wireLog())
         if (frame.direction == SimDirection::Out && (name.empty() || frame.name == name))
@@ -70,7 +52,7 @@ inline std::vector<SimFrame> link_sent(const std::string& name = "") {
     return frames;
 }
 
-inline std::string link_text(const std::vector<uint8_t>& bytes) {
+inline std::string linktest_text(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -81,7 +63,7 @@ class LinkTest : public ::testing::Test {
     void SetUp() override {
         sim_reset();
         recorder_reset();
-        link_setTexts();
+        linktest_setTexts();
         dir = std::filesystem::temp_directory_path() /
               ("vantrel-link-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -112,7 +94,7 @@ class LinkTest : public ::testing::Test {
     // A RAM loader image of the given size in the installation folder.
     std::string putLoader(size_t size = 4096) {
         auto path = dir / "install" / "Default.ldr";
-        link_writeFile(path, link_pattern(size));
+        testbytes_write(path.string(), testbytes_counting(size));
         return path.string();
     }
 

@@ -39,7 +39,7 @@ class MonitorTest : public ::testing::Test {
         }
         sim_reset();
         recorder_reset();
-        link_setTexts();
+        linktest_setTexts();
         appState.monitorPaused = false;
         appState.monitorStop = false;
     }
@@ -234,7 +234,7 @@ TEST_F(MonitorTest, ClosingCommandsGiveTheRebootingPhoneTimeBeforeTheNextLook) {
         sim_clearWireLog();
         close();
         link_releasePhone();
-        ASSERT_TRUE(waitFor([] { return link_sent("RQSW").size() > 0; }));
+        ASSERT_TRUE(waitFor([] { return linktest_sent("RQSW").size() > 0; }));
         double closedAt = -1, askedAt = -1;
         for (const SimFrame& frame : sim_wireLog()) {
             if (frame.direction == SimDirection::In && closedAt < 0)
@@ -252,9 +252,9 @@ TEST_F(MonitorTest, ClosingCommandsGiveTheRebootingPhoneTimeBeforeTheNextLook) {
 void takeAndQuery(int rounds) {
     for (int round = 0; round < rounds; ++round) {
         link_takePhone();
-        size_t before = link_sent("RQSW").size();
+        size_t before = linktest_sent("RQSW").size();
         EXPECT_EQ(flash_queryInfo(), 0);
-        EXPECT_EQ(link_sent("RQSW").size(), before) << "RQSW while the worker owns the phone";
+        EXPECT_EQ(linktest_sent("RQSW").size(), before) << "RQSW while the worker owns the phone";
         link_releasePhone();
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 3));
     }
@@ -299,8 +299,8 @@ TEST_F(MonitorTest, WorkerAndMonitorExchangesNeverInterleave) {
     worker.join();
     poller.join();
     expectNoInterleaving();
-    EXPECT_GT(link_sent("RQSW").size(), 0u);
-    EXPECT_EQ(link_sent("RQVN").size(), 50u);
+    EXPECT_GT(linktest_sent("RQSW").size(), 0u);
+    EXPECT_EQ(linktest_sent("RQVN").size(), 50u);
     EXPECT_TRUE(recorder_snapshot().messages.empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "link/commands.h"
 #include "link/monitor.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -25,21 +26,21 @@ TEST_F(TransferTest, BlockCountsAndAddressesPerBlockSize) {
             recorder_reset();
             appState.writeSpeed = block;
             auto path = dir / "work" / "08000000.smg";
-            std::vector<uint8_t> image = link_pattern(c.size);
-            link_writeFile(path, image);
+            std::vector<uint8_t> image = testbytes_counting(c.size);
+            testbytes_write(path.string(), image);
 
             std::lock_guard<std::timed_mutex> link(appState.linkMutex);
             ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress, appState.writeSpeed),
                       0);
-            std::vector<SimFrame> addrs = link_sent("ADDR");
-            std::vector<SimFrame> bins = link_sent("BIN");
+            std::vector<SimFrame> addrs = linktest_sent("ADDR");
+            std::vector<SimFrame> bins = linktest_sent("BIN");
             ASSERT_EQ(addrs.size(), c.blocks.size());
             ASSERT_EQ(bins.size(), c.blocks.size());
             uint32_t address = LoaderAddress;
             for (size_t i = 0; i < c.blocks.size(); ++i) {
                 char argument[11];
                 flash_addressArgument(address, argument);
-                EXPECT_EQ(link_text(addrs[i].argument), argument);
+                EXPECT_EQ(linktest_text(addrs[i].argument), argument);
                 EXPECT_EQ(bins[i].argument.size(), c.blocks[i] + 3);
                 address += static_cast<uint32_t>(c.blocks[i]);
             }
@@ -52,19 +53,19 @@ TEST_F(TransferTest, BlockCountsAndAddressesPerBlockSize) {
 TEST_F(TransferTest, LargestBlockFillsOneFrame) {
     appState.writeSpeed = MaxBlockData;
     auto path = dir / "work" / "08000000.smg";
-    link_writeFile(path, link_pattern(MaxBlockData));
+    testbytes_write(path.string(), testbytes_counting(MaxBlockData));
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress, appState.writeSpeed), 0);
-    std::vector<SimFrame> bins = link_sent("BIN");
+    std::vector<SimFrame> bins = linktest_sent("BIN");
     ASSERT_EQ(bins.size(), 1u);
     EXPECT_EQ(bins[0].length, static_cast<size_t>(FlashFrameSize));
-    EXPECT_EQ(sim_memory(LoaderAddress, MaxBlockData), link_pattern(MaxBlockData));
+    EXPECT_EQ(sim_memory(LoaderAddress, MaxBlockData), testbytes_counting(MaxBlockData));
 }
 
 TEST_F(TransferTest, ProgressMovesInStepsOfTwoOrMore) {
     appState.writeSpeed = 1280;
     auto path = dir / "work" / "08000000.smg";
-    link_writeFile(path, link_pattern(1280 * 60 + 7));
+    testbytes_write(path.string(), testbytes_counting(1280 * 60 + 7));
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     ASSERT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress, appState.writeSpeed), 0);
 
@@ -97,7 +98,7 @@ TEST_F(TransferTest, ReadOutBeyondInt32PercentArithmeticRisesToTheEnd) {
 
 TEST_F(TransferTest, BadBlockSizeStopsWithMessageAndNothingSent) {
     auto path = dir / "work" / "08000000.smg";
-    link_writeFile(path, link_pattern(100));
+    testbytes_write(path.string(), testbytes_counting(100));
     for (int block : {0, -5, MaxBlockData + 1}) {
         recorder_reset();
         appState.writeSpeed = block;
@@ -105,7 +106,7 @@ TEST_F(TransferTest, BadBlockSizeStopsWithMessageAndNothingSent) {
         EXPECT_EQ(flash_writeImage(path.string().c_str(), LoaderAddress, appState.writeSpeed), -1);
         EXPECT_EQ(messageTexts(), std::vector<std::string>{"Bad block size"}) << block;
     }
-    EXPECT_TRUE(link_sent().empty());
+    EXPECT_TRUE(linktest_sent().empty());
 }
 
 TEST_F(TransferTest, ImageFileThatCannotBeReadNamesThePath) {
@@ -117,7 +118,7 @@ TEST_F(TransferTest, ImageFileThatCannotBeReadNamesThePath) {
         EXPECT_EQ(flash_writeImage(path.c_str(), LoaderAddress, appState.writeSpeed), -1);
         EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot open " + path + "\n"});
     }
-    EXPECT_TRUE(link_sent().empty());
+    EXPECT_TRUE(linktest_sent().empty());
 }
 
 TEST_F(TransferTest, ReadOutImageThatCannotBeCreated) {
@@ -127,7 +128,7 @@ TEST_F(TransferTest, ReadOutImageThatCannotBeCreated) {
     EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), -1);
     std::string path = (dir / "no-such-folder" / "11DBF800.smg").string();
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot create " + path + "\n"});
-    EXPECT_TRUE(link_sent("READ").empty());
+    EXPECT_TRUE(linktest_sent("READ").empty());
 }
 
 TEST_F(TransferTest, ShortReadAnswerFailsAndLeavesNoImage) {
@@ -257,7 +258,7 @@ TEST_F(TransferTest, RefusalsStopTheStepAndNameCommandAddressAndAnswer) {
     };
     std::string loader = putLoader(3000);
     std::string image = (std::filesystem::path(appState.workDir) / "image.smg").string();
-    link_writeFile(image, link_pattern(3 * 4096));
+    testbytes_write(image, testbytes_counting(3 * 4096));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.operation << " " << c.name << " " << c.n);
         std::lock_guard<std::timed_mutex> link(appState.linkMutex);
@@ -283,7 +284,7 @@ TEST_F(TransferTest, RefusalsStopTheStepAndNameCommandAddressAndAnswer) {
                              : flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(messageTexts(), c.messages);
-        std::vector<SimFrame> sent = link_sent();
+        std::vector<SimFrame> sent = linktest_sent();
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back().name, c.name); // nothing after the refused command
     }

@@ -3,6 +3,7 @@
 
 #include "link/commands.h"
 #include "superfile/catalogue.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(WireTest, CommandsWithoutArgumentCarryNoRs) {
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     const uint8_t ignored[] = {0x41, 0x42};
     EXPECT_EQ(flash_sendCommand("RQVN", ignored, 0, TimeoutQuery), 6);
-    std::vector<SimFrame> sent = link_sent();
+    std::vector<SimFrame> sent = linktest_sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].length, 6u);
     EXPECT_EQ(frameBytes(sent[0]), (std::vector<uint8_t>{0x02, 0x52, 0x51, 0x56, 0x4E, 0x03}));
@@ -37,7 +38,7 @@ TEST_F(WireTest, CommandsWithoutArgumentCarryNoRs) {
 TEST_F(WireTest, IdentificationQueriesInOrder) {
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     EXPECT_EQ(flash_queryInfo(), 0);
-    std::vector<SimFrame> sent = link_sent();
+    std::vector<SimFrame> sent = linktest_sent();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].name, "RQVN");
     EXPECT_EQ(sent[1].name, "RQSN");
@@ -62,13 +63,13 @@ TEST_F(WireTest, EraseStepFramesForLoaderAndGroupAddresses) {
         sim_clearWireLog();
 
         EXPECT_EQ(flash_eraseAndWriteMap(c.address), 0);
-        std::vector<SimFrame> sent = link_sent();
+        std::vector<SimFrame> sent = linktest_sent();
         ASSERT_EQ(sent.size(), 6u) << c.addr;
         EXPECT_EQ(sent[3].name, "ERASE");
         EXPECT_EQ(frameBytes(sent[3]),
                   (std::vector<uint8_t>{0x02, 0x45, 0x52, 0x41, 0x53, 0x45, 0x1E, 0x80, 0x03}));
         EXPECT_EQ(sent[4].name, "ADDR");
-        EXPECT_EQ(link_text(sent[4].argument), c.addr);
+        EXPECT_EQ(linktest_text(sent[4].argument), c.addr);
         EXPECT_EQ(sent[5].name, "BIN");
         EXPECT_EQ(
             sent[5].argument,
@@ -89,7 +90,7 @@ TEST_F(WireTest, RestartClosesTheConnectionWhateverTheAnswer) {
             sim_failNthCommand(SimFault::Silent, 1, "RESTART");
 
         flash_restart();
-        std::vector<SimFrame> sent = link_sent();
+        std::vector<SimFrame> sent = linktest_sent();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(frameBytes(sent[0]),
                   (std::vector<uint8_t>{0x02, 0x52, 0x45, 0x53, 0x54, 0x41, 0x52, 0x54, 0x03}));
@@ -103,33 +104,34 @@ TEST_F(WireTest, LoaderUploadRangeAndJump) {
     std::string loader = putLoader(3000);
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     ASSERT_EQ(flash_startLoader(loader.c_str(), 0x08000000, appState.writeSpeed), 0);
-    std::vector<SimFrame> sent = link_sent();
+    std::vector<SimFrame> sent = linktest_sent();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].name, "ADDR");
-    EXPECT_EQ(link_text(sent[0].argument), "0800000088");
+    EXPECT_EQ(linktest_text(sent[0].argument), "0800000088");
     EXPECT_EQ(sent[1].name, "BIN");
     EXPECT_EQ(sent[2].name, "RQRC");
-    EXPECT_EQ(link_text(sent[2].argument), "08000000,08018FFF");
+    EXPECT_EQ(linktest_text(sent[2].argument), "08000000,08018FFF");
     EXPECT_EQ(sent[3].name, "JUMP");
-    EXPECT_EQ(link_text(sent[3].argument), "0800001089");
+    EXPECT_EQ(linktest_text(sent[3].argument), "0800001089");
     EXPECT_EQ(sim_mode(), SimMode::RamLoader);
     EXPECT_EQ(recorder_snapshot().log, std::vector<std::string>{"Loader started"});
 }
 
 TEST_F(WireTest, ReadOutOfTwoStepsIntoImageFile) {
     putLoader();
-    std::vector<uint8_t> memory = link_pattern(2048);
+    std::vector<uint8_t> memory = testbytes_counting(2048);
     ASSERT_EQ(sim_setMemory(0x11DBF800, memory), 0);
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
 
     ASSERT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), 0);
-    std::vector<SimFrame> reads = link_sent("READ");
+    std::vector<SimFrame> reads = linktest_sent("READ");
     ASSERT_EQ(reads.size(), 2u);
-    EXPECT_EQ(link_text(reads[0].argument), "11DBF800,0400");
-    EXPECT_EQ(link_text(reads[1].argument), "11DBFC00,0400");
-    EXPECT_EQ(link_readFile(std::filesystem::path(appState.workDir) / "11DBF800.smg"), memory);
+    EXPECT_EQ(linktest_text(reads[0].argument), "11DBF800,0400");
+    EXPECT_EQ(linktest_text(reads[1].argument), "11DBFC00,0400");
+    EXPECT_EQ(testbytes_read((std::filesystem::path(appState.workDir) / "11DBF800.smg").string()),
+              memory);
     EXPECT_TRUE(flash_loaderRunning());
-    EXPECT_EQ(link_sent("RQVN").size(), 1u);
+    EXPECT_EQ(linktest_sent("RQVN").size(), 1u);
 
     UiRecording seen = recorder_snapshot();
     EXPECT_EQ(seen.groupProgress.back(), std::make_pair(7, std::string("100%")));
@@ -138,7 +140,7 @@ TEST_F(WireTest, ReadOutOfTwoStepsIntoImageFile) {
     // The loader runs on: a second read-out sends READ at once.
     sim_clearWireLog();
     ASSERT_EQ(flash_readRange(0x11DBF800, 0x11DBFC00, 7, appState.writeSpeed), 0);
-    std::vector<SimFrame> sent = link_sent();
+    std::vector<SimFrame> sent = linktest_sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].name, "READ");
 }
@@ -147,7 +149,7 @@ TEST_F(WireTest, ReadOutOfPartialStepRoundsUpAndShowsAtMostHundred) {
     putLoader();
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     ASSERT_EQ(flash_readRange(0x10040000, 0x10040000 + 1500, 0, appState.writeSpeed), 0);
-    EXPECT_EQ(link_sent("READ").size(), 2u);
+    EXPECT_EQ(linktest_sent("READ").size(), 2u);
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(appState.workDir) / "10040000.smg"),
               2048u);
     UiRecording seen = recorder_snapshot();

@@ -2,16 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
 
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -20,11 +26,6 @@ std::string sep(const std::string& text) {
     std::string converted = text;
     std::replace(converted.begin(), converted.end(), '|', path_separator());
     return converted;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(Path, JoinsWithOneSeparator) {
@@ -52,9 +53,9 @@ TEST(Path, ImageNamesUseUpperCaseHex) {
 
 TEST(Path, ProgramDirHoldsTheRunningProgram) {
 #ifdef _WIN32
-    const char* self = "test_platform.exe";
+    const char* self = "platform_test.exe";
 #else
-    const char* self = "test_platform";
+    const char* self = "platform_test";
 #endif
     std::string dir = path_programDir();
     EXPECT_TRUE(file_isRegular(path_join(dir, self).c_str())) << dir;
@@ -87,11 +88,11 @@ TEST(File, ReplaceOverwritesAnExistingFile) {
     std::string from = dir.write("settings.tmp", "new");
     std::string to = dir.write("settings", "old");
     ASSERT_EQ(file_replace(from.c_str(), to.c_str()), 0);
-    EXPECT_EQ(readFile(to), "new");
+    EXPECT_EQ(testbytes_readText(to), "new");
     EXPECT_FALSE(file_exists(from.c_str()));
 
     EXPECT_EQ(file_replace(from.c_str(), to.c_str()), -1); // the source is gone now
-    EXPECT_EQ(readFile(to), "new");
+    EXPECT_EQ(testbytes_readText(to), "new");
 }
 
 TEST(Dir, ListsOnlyFilesWithTheSuffix) {
@@ -178,6 +179,37 @@ int priorityOnThread(bool aboveNormal) {
 TEST(Thread, RunsAtTheAskedPriority) {
     EXPECT_EQ(priorityOnThread(true), THREAD_PRIORITY_ABOVE_NORMAL);
     EXPECT_EQ(priorityOnThread(false), THREAD_PRIORITY_NORMAL);
+}
+#endif
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A thread the system refuses (no room for its stack) is -1 to the caller, not an exception
+// that ends the program. Tried in a child process whose address space is nearly used up.
+TEST(Thread, RefusedThreadIsMinusOne) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+            _exit(3);
+        std::fclose(statm);
+        rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 256 * 1024;
+        struct rlimit limit {
+            room, room
+        };
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(3);
+        int result = thread_start([] {}, false);
+        _exit(result == -1 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "thread_start ended the process (signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "the system started a thread within the limit";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 #endif
 

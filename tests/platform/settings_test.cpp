@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -10,7 +10,9 @@
 #include "superfile/layout.h"
 #include "superfile/records.h"
 #include "superfile/split.h"
-#include "tests/superfile/temp_dir.h"
+#include "tests/support/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ TEST(Build, DescriptorPlacesFollowTheSelection) {
         SCOPED_TRACE(c.name);
         std::string out = setup.dir.file("out.sbf");
         ASSERT_EQ(setup.build(c.selection, out), 0);
-        std::vector<uint8_t> file = fixture_readFile(out);
+        std::vector<uint8_t> file = testbytes_read(out);
         ASSERT_GE(file.size(), SuperfileHeaderSize);
         std::vector<size_t> found;
         std::vector<uint32_t> starts;
@@ -86,7 +88,7 @@ TEST(Build, HeaderFieldsAndRecordsOfOneGroup) {
     BuildSetup setup;
     std::string out = setup.dir.file("cg1.sbf");
     ASSERT_EQ(setup.build(selectionOf({1}), out), 0);
-    std::vector<uint8_t> file = fixture_readFile(out);
+    std::vector<uint8_t> file = testbytes_read(out);
     const char* text = reinterpret_cast<const char*>(file.data());
     EXPECT_STREQ(text, "P2K Superfile");
     EXPECT_STREQ(text + 256, "3.00");
@@ -103,12 +105,12 @@ TEST(Build, HeaderFieldsAndRecordsOfOneGroup) {
     EXPECT_GE(year, 2024);
 
     // Descriptor of CG1: catalogue last address and the check value of its image.
-    std::vector<uint8_t> image = fixture_readFile(setup.dir.file("10040000.smg"));
+    std::vector<uint8_t> image = testbytes_read(setup.dir.file("10040000.smg"));
     EXPECT_EQ(sbf_readLittleEndian32(&file[1032 + 4]), 0x118DA4C7u);
     EXPECT_EQ(file[1032 + 24] | file[1032 + 25] << 8, sbf_checksum(image.data(), image.size()));
 
     // Records: loader, then CG1, each header + bytes + trailer, nothing behind.
-    std::vector<uint8_t> loader = fixture_readFile(setup.dir.file("08000000.smg"));
+    std::vector<uint8_t> loader = testbytes_read(setup.dir.file("08000000.smg"));
     size_t p = SuperfileHeaderSize;
     EXPECT_EQ(sbf_readBigEndian32(&file[p + 9]), loader.size());
     EXPECT_EQ(sbf_readBigEndian32(&file[p + 13]), 0x08000000u);
@@ -129,8 +131,8 @@ TEST(Build, LoaderTableBlanksEveryUnselectedGroup) {
     for (const Case& c : cases) {
         std::string out = setup.dir.file("t.sbf");
         ASSERT_EQ(setup.build(c.selection, out), 0);
-        std::vector<uint8_t> copy = fixture_readFile(setup.dir.file("08000000.smg"));
-        std::vector<uint8_t> file = fixture_readFile(out);
+        std::vector<uint8_t> copy = testbytes_read(setup.dir.file("08000000.smg"));
+        std::vector<uint8_t> file = testbytes_read(out);
         ASSERT_EQ(copy.size(), original.size());
         // The loader record carries the edited copy.
         EXPECT_EQ(0, std::memcmp(&file[SuperfileHeaderSize + RecordHeaderSize], copy.data(),
@@ -166,9 +168,9 @@ TEST(Build, SplitGivesBackEveryImage) {
     EXPECT_EQ(listed, expected);
     for (uint32_t address : expected) {
         std::string name = path_imageName(address);
-        std::vector<uint8_t> original = fixture_readFile(setup.dir.file(name));
+        std::vector<uint8_t> original = testbytes_read(setup.dir.file(name));
         ASSERT_FALSE(original.empty()) << name;
-        EXPECT_EQ(fixture_readFile(splitDir.file(name)), original) << name;
+        EXPECT_EQ(testbytes_read(splitDir.file(name)), original) << name;
     }
 }
 
@@ -177,9 +179,9 @@ TEST(Build, AnotherBuildsHalfFileOfTheSameOutputIsLeftAlone) {
     std::string out = setup.dir.file("same.sbf");
     // What a build into the same output that is still running would have on disk.
     const std::vector<uint8_t> foreign = {'h', 'a', 'l', 'f'};
-    ASSERT_EQ(fixture_writeFile(out + ".partial", foreign), 0);
+    ASSERT_EQ(testbytes_write(out + ".partial", foreign), 0);
     ASSERT_EQ(setup.build(selectionOf(AllEight), out), 0);
-    EXPECT_EQ(fixture_readFile(out + ".partial"), foreign);
+    EXPECT_EQ(testbytes_read(out + ".partial"), foreign);
     std::vector<uint32_t> listed;
     TempDir splitDir;
     ASSERT_EQ(sbf_split(out, splitDir.str()), 0);
@@ -196,10 +198,10 @@ TEST(Build, RecordCarriesAnImageLongerThanItsGroup) {
     BuildSetup setup;
     // A read-out in whole 1024-byte blocks overshoots CG1's catalogue size.
     std::vector<uint8_t> image = fixture_imageBytes(1, 0x0189A800);
-    ASSERT_EQ(fixture_writeFile(setup.dir.file("10040000.smg"), image), 0);
+    ASSERT_EQ(testbytes_write(setup.dir.file("10040000.smg"), image), 0);
     std::string out = setup.dir.file("big.sbf");
     ASSERT_EQ(setup.build(selectionOf({1}), out), 0);
-    std::vector<uint8_t> file = fixture_readFile(out);
+    std::vector<uint8_t> file = testbytes_read(out);
     EXPECT_EQ(sbf_readLittleEndian32(&file[1032 + 4]), 0x118DA4C7u);
     size_t p = SuperfileHeaderSize + RecordHeaderSize + FixtureLoaderSize + RecordTrailerSize;
     EXPECT_EQ(sbf_readBigEndian32(&file[p + 9]), image.size());
@@ -216,7 +218,7 @@ TEST(Build, FailureLeavesNoHalfWrittenSuperfile) {
          [](const TempDir& d) { std::filesystem::remove(d.file("Default.ldr")); }, false},
         {"Default.ldr of 399 bytes",
          [](const TempDir& d) {
-             ASSERT_EQ(fixture_writeFile(d.file("Default.ldr"), std::vector<uint8_t>(399, 1)), 0);
+             ASSERT_EQ(testbytes_write(d.file("Default.ldr"), std::vector<uint8_t>(399, 1)), 0);
          },
          false},
         {"image missing", [](const TempDir& d) { std::filesystem::remove(d.file("13BC0000.smg")); },
@@ -230,12 +232,12 @@ TEST(Build, FailureLeavesNoHalfWrittenSuperfile) {
         std::string out = c.outInMissingFolder ? setup.dir.file("no/such/folder/x.sbf")
                                                : setup.dir.file("old.sbf");
         if (!c.outInMissingFolder)
-            writeText(out, "an older backup");
+            testbytes_writeText(out, "an older backup");
         EXPECT_EQ(setup.build(selectionOf(AllEight), out), -1);
         if (c.outInMissingFolder)
             EXPECT_FALSE(std::filesystem::exists(out));
         else
-            EXPECT_EQ(readText(out), "an older backup"); // the old file is kept whole
+            EXPECT_EQ(testbytes_readText(out), "an older backup"); // the old file is kept whole
         for (auto& entry : std::filesystem::directory_iterator(setup.dir.path))
             EXPECT_EQ(entry.path().filename().string().find("partial"), std::string::npos);
     }
@@ -245,6 +247,6 @@ TEST(Build, ExactlyFourHundredByteLoaderIsEnough) {
     BuildSetup setup;
     std::vector<uint8_t> loader = fixture_loaderBytes();
     loader.resize(LoaderMinimumSize);
-    ASSERT_EQ(fixture_writeFile(setup.dir.file("Default.ldr"), loader), 0);
+    ASSERT_EQ(testbytes_write(setup.dir.file("Default.ldr"), loader), 0);
     EXPECT_EQ(setup.build(selectionOf({18}), setup.dir.file("x.sbf")), 0);
 }

@@ -10,7 +10,9 @@
 #include "superfile/convert.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
-#include "tests/superfile/temp_dir.h"
+#include "tests/support/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ Bytes builtSuperfile(const CodeGroupSelection& selection, int scale = 256) {
     std::string out = dir.file("out.sbf");
     EXPECT_EQ(
         sbf_build(out, uint16_t(selection_count(&selection)), selection, dir.str(), dir.str()), 0);
-    return fixture_readFile(out);
+    return testbytes_read(out);
 }
 
 const Bytes& allGroups() {
@@ -46,7 +48,7 @@ std::string asShx(const Bytes& superfile) {
     EXPECT_NE(out, nullptr);
     EXPECT_EQ(convert_superfileToShx(superfile.data(), superfile.size(), out), 0);
     std::fclose(out);
-    return readText(path);
+    return testbytes_readText(path);
 }
 
 // A superfile made by hand: records of the given addresses and lengths, no descriptors.

@@ -8,7 +8,9 @@
 #include "superfile/convert.h"
 #include "superfile/layout.h"
 #include "superfile/records.h"
-#include "tests/superfile/temp_dir.h"
+#include "tests/support/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ TEST(Convert, SuperfileToShxAndBackKeepsRecordsDescriptorsAndCheckValues) {
         std::string shx = dir.file("a.shx"), back = dir.file("back.sbf");
         ASSERT_EQ(convert(sbf, shx), 0);
         ASSERT_EQ(convert(shx, back), 0);
-        Bytes original = fixture_readFile(sbf), again = fixture_readFile(back);
+        Bytes original = testbytes_read(sbf), again = testbytes_read(back);
         ASSERT_EQ(again.size(), original.size()) << numbers.size() << " groups";
         EXPECT_TRUE(withoutTime(again) == withoutTime(original)) << numbers.size() << " groups";
         // Both pass the check, but the RAM loader alone has no code group to write.
@@ -72,7 +74,7 @@ TEST(Convert, ShxWeWroteComesBackTheSame) {
     ASSERT_EQ(convert(sbf, shx), 0);
     ASSERT_EQ(convert(shx, mid), 0);
     ASSERT_EQ(convert(mid, again), 0);
-    EXPECT_TRUE(fixture_readFile(shx) == fixture_readFile(again));
+    EXPECT_TRUE(testbytes_read(shx) == testbytes_read(again));
 }
 
 TEST(Convert, ShxTextIsUpperCaseRecordsWithOneBlockPerImage) {
@@ -80,7 +82,7 @@ TEST(Convert, ShxTextIsUpperCaseRecordsWithOneBlockPerImage) {
     std::string sbf = buildFixture(dir, {18}, 1); // CG18: 2048 bytes, 64 records
     std::string shx = dir.file("a.shx");
     ASSERT_EQ(convert(sbf, shx), 0);
-    std::string text = readText(shx);
+    std::string text = testbytes_readText(shx);
     ASSERT_EQ(text.rfind("P2K Superfile\r\n", 0), 0u);
     EXPECT_EQ(text.find_first_of("abcdef", 15), std::string::npos);
     size_t blocks = 0, records = 0;
@@ -98,7 +100,7 @@ TEST(Convert, ShxTextIsUpperCaseRecordsWithOneBlockPerImage) {
 TEST(Convert, EmptyImageSurvivesTheRoundTrip) {
     TempDir dir;
     std::string sbf = buildFixture(dir, {8}, 1);
-    Bytes bytes = fixture_readFile(sbf);
+    Bytes bytes = testbytes_read(sbf);
     std::vector<SbfRecord> records;
     ASSERT_EQ(sbf_findRecords(bytes.data(), bytes.size(), &records), 0);
     // CG8's record cut to no bytes, its descriptor's check value with it.
@@ -114,11 +116,11 @@ TEST(Convert, EmptyImageSurvivesTheRoundTrip) {
         if (sbf_readLittleEndian32(bytes.data() + at) == 0x13F40000)
             bytes[at + 24] = bytes[at + 25] = 0;
     std::string empty = dir.file("empty.sbf");
-    ASSERT_EQ(fixture_writeFile(empty, bytes), 0);
+    ASSERT_EQ(testbytes_write(empty, bytes), 0);
     std::string shx = dir.file("e.shx"), back = dir.file("e.sbf");
     ASSERT_EQ(convert(empty, shx), 0);
     ASSERT_EQ(convert(shx, back), 0);
-    EXPECT_TRUE(withoutTime(fixture_readFile(back)) == withoutTime(bytes));
+    EXPECT_TRUE(withoutTime(testbytes_read(back)) == withoutTime(bytes));
 }
 
 TEST(Convert, WrongEndingsWriteNothing) {

@@ -7,7 +7,8 @@
 #include "superfile/layout.h"
 #include "superfile/records.h"
 #include "superfile/split.h"
-#include "tests/superfile/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::vector<uint32_t> listed(const TempDir& dir) {
 
 int split(const TempDir& dir, const std::vector<uint8_t>& file, SplitFailure* why) {
     std::string path = dir.file("in.sbf");
-    EXPECT_EQ(fixture_writeFile(path, file), 0);
+    EXPECT_EQ(testbytes_write(path, file), 0);
     return sbf_split(path, dir.str(), why);
 }
 
@@ -73,13 +74,13 @@ TEST(SbfSplit, WritesOneImagePerRecordInOrder) {
     ASSERT_EQ(split(dir, file.bytes, &why), 0);
     EXPECT_EQ(why, SplitOk);
     EXPECT_EQ(listed(dir), (std::vector<uint32_t>{0x08000000, 0x11DC0000, 0x10040000, 0x11DC0000}));
-    EXPECT_EQ(readText(dir.file("CodeGroups.dat")),
+    EXPECT_EQ(testbytes_readText(dir.file("CodeGroups.dat")),
               "08000000\r\n11dc0000\r\n10040000\r\n11dc0000\r\n");
-    EXPECT_EQ(fixture_readFile(dir.file("08000000.smg")), first);
-    EXPECT_EQ(fixture_readFile(dir.file("11DC0000.smg")), second);
+    EXPECT_EQ(testbytes_read(dir.file("08000000.smg")), first);
+    EXPECT_EQ(testbytes_read(dir.file("11DC0000.smg")), second);
     EXPECT_TRUE(std::filesystem::exists(dir.file("10040000.smg")));
     EXPECT_EQ(std::filesystem::file_size(dir.file("10040000.smg")), 0u);
-    std::vector<uint8_t> header = fixture_readFile(dir.file("header.smg"));
+    std::vector<uint8_t> header = testbytes_read(dir.file("header.smg"));
     EXPECT_EQ(header,
               std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + SuperfileHeaderSize));
 }
@@ -90,7 +91,7 @@ TEST(SbfSplit, NoRecordGivesAnEmptyList) {
     file.raw({0x02, 0, 0, 0, 0, 0, 0x03, 0x02}); // a pattern cut short by the end of the file
     SplitFailure why;
     EXPECT_EQ(split(dir, file.bytes, &why), 0);
-    EXPECT_EQ(readText(dir.file("CodeGroups.dat")), "");
+    EXPECT_EQ(testbytes_readText(dir.file("CodeGroups.dat")), "");
 }
 
 TEST(SbfSplit, RejectedFilesLeaveAnEmptyList) {
@@ -117,16 +118,17 @@ TEST(SbfSplit, RejectedFilesLeaveAnEmptyList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        writeText(dir.file("CodeGroups.dat"), "08000000\r\n"); // left over from an earlier split
+        testbytes_writeText(dir.file("CodeGroups.dat"),
+                            "08000000\r\n"); // left over from an earlier split
         SplitFailure why = SplitOk;
         EXPECT_EQ(split(dir, c.file, &why), -1);
         EXPECT_EQ(why, c.why);
         EXPECT_TRUE(std::filesystem::exists(dir.file("CodeGroups.dat")));
-        EXPECT_EQ(readText(dir.file("CodeGroups.dat")), "");
+        EXPECT_EQ(testbytes_readText(dir.file("CodeGroups.dat")), "");
         EXPECT_FALSE(std::filesystem::exists(dir.file("08000000.smg")));
         EXPECT_FALSE(std::filesystem::exists(dir.file("10040000.smg")));
         if (c.headerCopied) {
-            EXPECT_EQ(fixture_readFile(dir.file("header.smg")),
+            EXPECT_EQ(testbytes_read(dir.file("header.smg")),
                       truncated(c.file, SuperfileHeaderSize));
         }
     }
@@ -137,6 +139,6 @@ TEST(SbfSplit, MissingFileIsReported) {
     SplitFailure why = SplitOk;
     EXPECT_EQ(sbf_split(dir.file("absent.sbf"), dir.str(), &why), -1);
     EXPECT_EQ(why, SplitCannotOpen);
-    EXPECT_EQ(readText(dir.file("CodeGroups.dat")), "");
+    EXPECT_EQ(testbytes_readText(dir.file("CodeGroups.dat")), "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("header.smg")));
 }

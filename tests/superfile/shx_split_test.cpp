@@ -7,7 +7,9 @@
 #include "superfile/imageset.h"
 #include "superfile/shx_parse.h"
 #include "superfile/split.h"
-#include "tests/superfile/temp_dir.h"
+#include "tests/support/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ std::vector<uint8_t> join(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
 
 int splitText(const TempDir& dir, const std::string& text, SplitFailure* why) {
     std::string path = dir.file("in.shx");
-    writeText(path, text);
+    testbytes_writeText(path, text);
     return shx_split(path, dir.str(), why);
 }
 
@@ -97,7 +99,7 @@ TEST(ShxSplit, BlocksBecomeImages) {
         EXPECT_EQ(why, SplitOk);
         EXPECT_EQ(listed(dir), c.addresses);
         for (size_t i = 0; i < c.addresses.size(); ++i)
-            EXPECT_EQ(fixture_readFile(imageset_imagePath(dir.str(), c.addresses[i])), c.images[i]);
+            EXPECT_EQ(testbytes_read(imageset_imagePath(dir.str(), c.addresses[i])), c.images[i]);
     }
 }
 
@@ -111,7 +113,7 @@ TEST(ShxSplit, ImageOfExactlyOneOutputBuffer) {
     TempDir dir;
     SplitFailure why;
     ASSERT_EQ(splitText(dir, text + S7, &why), 0);
-    EXPECT_EQ(fixture_readFile(dir.file("08000000.smg")), image);
+    EXPECT_EQ(testbytes_read(dir.file("08000000.smg")), image);
 }
 
 TEST(ShxSplit, RefusedFilesLeaveAnEmptyList) {
@@ -141,21 +143,21 @@ TEST(ShxSplit, RefusedFilesLeaveAnEmptyList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        writeText(dir.file("CodeGroups.dat"), "08000000\r\n");
+        testbytes_writeText(dir.file("CodeGroups.dat"), "08000000\r\n");
         SplitFailure why = SplitOk;
         EXPECT_EQ(splitText(dir, c.text, &why), -1);
         EXPECT_EQ(why, c.why);
-        EXPECT_EQ(readText(dir.file("CodeGroups.dat")), "");
+        EXPECT_EQ(testbytes_readText(dir.file("CodeGroups.dat")), "");
     }
 }
 
 TEST(ShxSplit, UnopenableFileTouchesNothing) {
     TempDir dir;
-    writeText(dir.file("CodeGroups.dat"), "08000000\r\n");
+    testbytes_writeText(dir.file("CodeGroups.dat"), "08000000\r\n");
     SplitFailure why = SplitOk;
     EXPECT_EQ(shx_split(dir.file("absent.shx"), dir.str(), &why), -1);
     EXPECT_EQ(why, SplitCannotOpen);
-    EXPECT_EQ(readText(dir.file("CodeGroups.dat")), "08000000\r\n");
+    EXPECT_EQ(testbytes_readText(dir.file("CodeGroups.dat")), "08000000\r\n");
 }
 
 namespace {

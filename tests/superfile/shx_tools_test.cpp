@@ -8,7 +8,9 @@
 #include "superfile/check.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
-#include "tests/superfile/temp_dir.h"
+#include "tests/support/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -39,12 +41,12 @@ TEST(ShxTools, ObjcopyAndSrecCatBlocksSplitBack) {
         {0x13F40000, 10241, true}, // one byte past the buffer
     };
     std::string shx = dir.file("all.shx");
-    writeText(shx, "P2K Superfile");
+    testbytes_writeText(shx, "P2K Superfile");
     int n = 0;
     for (const Block& block : blocks) {
         std::string bin = dir.file("b" + std::to_string(n) + ".bin");
         std::string srec = dir.file("b" + std::to_string(n) + ".srec");
-        ASSERT_EQ(fixture_writeFile(bin, fixture_imageBytes(n + 10, block.size)), 0);
+        ASSERT_EQ(testbytes_write(bin, fixture_imageBytes(n + 10, block.size)), 0);
         std::string command = block.bySrecCat
                                   // srec_cat writes S7 only when given a start address.
                                   ? "srec_cat '" + bin + "' -binary -offset " + hex(block.address) +
@@ -53,9 +55,9 @@ TEST(ShxTools, ObjcopyAndSrecCatBlocksSplitBack) {
                                   : "objcopy -I binary -O srec --srec-forceS3 --change-addresses=" +
                                         hex(block.address) + " '" + bin + "' '" + srec + "'";
         ASSERT_EQ(run(command), 0) << command;
-        std::string text = readText(srec);
+        std::string text = testbytes_readText(srec);
         ASSERT_NE(text.find("S7"), std::string::npos) << command;
-        writeText(shx, readText(shx) + text);
+        testbytes_writeText(shx, testbytes_readText(shx) + text);
         ++n;
     }
 
@@ -73,8 +75,8 @@ TEST(ShxTools, ObjcopyAndSrecCatBlocksSplitBack) {
     n = 0;
     for (const Block& block : blocks) {
         EXPECT_EQ(addresses[n], block.address);
-        EXPECT_EQ(fixture_readFile(imageset_imagePath(work.str(), block.address)),
-                  fixture_readFile(dir.file("b" + std::to_string(n) + ".bin")))
+        EXPECT_EQ(testbytes_read(imageset_imagePath(work.str(), block.address)),
+                  testbytes_read(dir.file("b" + std::to_string(n) + ".bin")))
             << hex(block.address);
         ++n;
     }

@@ -1,17 +1,11 @@
 #include "tests/support/fixture.h"
 
 #include <cstdio>
-#include <memory>
 
+#include "platform/file.h"
 #include "platform/platform.h"
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-
 // xorshift64*: cheap, and the same sequence everywhere.
 void fillRandom(uint8_t* out, size_t size, uint64_t seed) {
     uint64_t state = seed * 0x9E3779B97F4A7C15ull + 0x1234567ull;
@@ -64,17 +58,14 @@ uint32_t fixture_imageSize(int group, int scale) {
     return size > 0 ? size : 1;
 }
 
-int fixture_writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        return -1;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return -1;
-    return std::fclose(file.release()) == 0 ? 0 : -1;
+namespace {
+int writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return file_writeWhole(path, bytes.data(), bytes.size());
 }
+} // namespace
 
 int fixture_writeLoader(const std::string& dir) {
-    return fixture_writeFile(path_join(dir, "Default.ldr"), fixture_loaderBytes());
+    return writeBytes(path_join(dir, "Default.ldr"), fixture_loaderBytes());
 }
 
 int fixture_writeImages(const std::string& dir, int scale, const CodeGroupSelection& selection) {
@@ -83,21 +74,9 @@ int fixture_writeImages(const std::string& dir, int scale, const CodeGroupSelect
         if (!selection_test(&selection, n))
             continue;
         const CodeGroup& group = CodeGroupCatalogue[n];
-        if (fixture_writeFile(path_join(dir, path_imageName(group.start)),
-                              fixture_imageBytes(n, fixture_imageSize(n, scale))) != 0)
+        if (writeBytes(path_join(dir, path_imageName(group.start)),
+                       fixture_imageBytes(n, fixture_imageSize(n, scale))) != 0)
             return -1;
     }
     return 0;
-}
-
-std::vector<uint8_t> fixture_readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return bytes;
-    uint8_t piece[65536];
-    size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, file.get())) > 0)
-        bytes.insert(bytes.end(), piece, piece + n);
-    return bytes;
 }

@@ -28,8 +28,5 @@ std::vector<uint8_t> fixture_imageBytes(int group, uint32_t size);
 uint32_t fixture_imageSize(int group, int scale);
 
 // 0 or -1.
-int fixture_writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 int fixture_writeLoader(const std::string& dir);
 int fixture_writeImages(const std::string& dir, int scale, const CodeGroupSelection& selection);
-// Reads a whole file; an empty vector when it cannot be read.
-std::vector<uint8_t> fixture_readFile(const std::string& path);

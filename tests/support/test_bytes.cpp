@@ -26,3 +26,19 @@ std::vector<uint8_t> testbytes_read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+
+std::vector<uint8_t> testbytes_counting(size_t length) {
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<uint8_t>(i % 251);
+    return bytes;
+}
+
+int testbytes_writeText(const std::string& path, const std::string& text) {
+    return testbytes_write(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string testbytes_readText(const std::string& path) {
+    std::vector<uint8_t> bytes = testbytes_read(path);
+    return std::string(bytes.begin(), bytes.end());
+}

@@ -15,7 +15,7 @@ int btn_setIcons(HWND button, int normalId, int hotId, int width, int height) {
     // Looked up before loading, so icons for an unknown window are never loaded and lost.
     int index = btn_find(button);
     if (index < 0)
-        return -2;
+        return -1;
     HICON hot = hotId != 0 ? loadIcon(hotId, width, height) : nullptr;
     HICON normal = loadIcon(normalId, width, height);
 

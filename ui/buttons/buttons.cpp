@@ -53,21 +53,21 @@ int btn_find(HWND window) {
 
 int btn_subclass(HWND button, const char* caption) {
     if (!button)
-        return 0;
+        return -1;
     LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
     if ((style & BS_OWNERDRAW) != BS_OWNERDRAW || !isButtonClass(button))
-        return 0;
+        return -1;
     // A second registration would make our procedure its own predecessor.
     int existing = btn_find(button);
     if (existing >= 0) {
         buttonTable[existing].text = caption ? caption : "";
         InvalidateRect(button, nullptr, TRUE);
-        return 1;
+        return 0;
     }
 
     if (!themeApi.themeHandle && themeApi.themesEnabled == 1) {
         InitCommonControls();
-        if (btn_loadThemeApi() == 1)
+        if (btn_loadThemeApi() == 0)
             openTheme(button);
     }
 
@@ -91,7 +91,7 @@ int btn_subclass(HWND button, const char* caption) {
     installProc(button, btn_buttonProc);
 
     SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 1);
-    return 1;
+    return 0;
 }
 
 int btn_subclassDlgItem(HWND dialog, int controlId, const char* caption) {

@@ -50,14 +50,14 @@ extern ThemeApi themeApi;
 
 // Allows registration to open the visual style; dialogs call it first in WM_INITDIALOG.
 void btn_enableThemes();
-// Registers an owner-drawn button with its caption: 1, or 0 for a null window or a
+// Registers an owner-drawn button with its caption: 0, or -1 for a null window or a
 // window that is not an owner-drawn button (left unchanged).
 int btn_subclass(HWND button, const char* caption);
 // btn_subclass of a dialog's item.
 int btn_subclassDlgItem(HWND dialog, int controlId, const char* caption);
 // Index of the window's record in buttonTable, or -1.
 int btn_find(HWND window);
-// 1 when the theme library and its five entry points are there, else 0.
+// 0 when the theme library and its five entry points are there, else -1.
 int btn_loadThemeApi();
 void btn_unloadThemeApi();
 LRESULT CALLBACK btn_parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -67,5 +67,5 @@ LRESULT CALLBACK btn_buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM
 int btn_paint(DRAWITEMSTRUCT* item, int index);
 // Gives a registered button a normal icon and optionally a hot one (0: none) from the
 // program's own icon resources at width x height; the record owns them from then on.
-// 0, or -2 when the window is not a registered button.
+// 0, or -1 when the window is not a registered button.
 int btn_setIcons(HWND button, int normalId, int hotId, int width, int height);

@@ -10,10 +10,10 @@ void btn_enableThemes() {
 
 int btn_loadThemeApi() {
     if (themeApi.module && themeApi.openThemeData)
-        return 1;
+        return 0;
     HMODULE module = LoadLibraryA("UXTHEME.DLL");
     if (!module)
-        return 0;
+        return -1;
     auto open = reinterpret_cast<OpenThemeDataFn>(
         reinterpret_cast<void*>(GetProcAddress(module, "OpenThemeData")));
     auto background = reinterpret_cast<DrawThemeBackgroundFn>(
@@ -26,7 +26,7 @@ int btn_loadThemeApi() {
         reinterpret_cast<void*>(GetProcAddress(module, "GetThemeTextExtent")));
     if (!open || !background || !close || !text || !extent) {
         FreeLibrary(module);
-        return 0;
+        return -1;
     }
     themeApi.module = module;
     themeApi.openThemeData = open;
@@ -34,7 +34,7 @@ int btn_loadThemeApi() {
     themeApi.closeThemeData = close;
     themeApi.drawThemeText = text;
     themeApi.getThemeTextExtent = extent;
-    return 1;
+    return 0;
 }
 
 void btn_unloadThemeApi() {

@@ -1,19 +1,25 @@
-# Sourced by the window scripts: a Wine prefix of our own and, unless told to use the
-# caller's display, a virtual display (Xvfb) that ends with the script.
+# Sourced by the window scripts (bash): a Wine prefix of our own and, unless told to use
+# the caller's display, a virtual display (Xvfb) that ends with the script; the Windows
+# build they share with scripts/test-windows.sh.
 #   gui_prefix DIR        use (and create on first use) the prefix in DIR
 #   gui_display [own]     start Xvfb, or with "own" keep $DISPLAY when there is one
 #   gui_cleanup           end our Wine server and our Xvfb (installed as the EXIT trap)
 gui_xvfb_pid=""
+. "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
 gui_prefix() {
-    export WINEPREFIX="$1"
-    export WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="
-    export WINEARCH=win64
+    wine_env "$1"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1 || true
         wineserver -w
+    fi
+    # Wine's own Marlett (Debian's fonts-wine) draws the title-bar buttons; this Wine does
+    # not look for it in its data folder, so the prefix gets a copy.
+    local marlett=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+        mkdir -p "$fonts"
+        cp "$marlett" "$fonts/"
     fi
 }
 
@@ -51,10 +57,12 @@ gui_settings() {
     wine reg add 'HKCU\Software\Vantrel' /v WriteSpeed /t REG_SZ /d "$speed" /f >/dev/null
 }
 
-# Configures and builds the Windows targets that the window scripts need.
+# The one Windows build tree.
+gui_buildDir=build/windows
+
+# Configures the Windows build and builds the targets that the window scripts need.
 gui_build() {
-    local build="$1"
-    shift
+    local build="$gui_buildDir"
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$build" -j2 --target Vantrel vantrel_sim_so vantrel-fixture

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lays out an installation folder of the window program from a Windows build:
-#   install_layout.sh BUILD_DIR DEST
+#   install-layout.sh BUILD_DIR DEST
 # Vantrel.exe, the simulated phone's libusb0.dll beside it, the language files and the
-# RAM loader Default.ldr of the fixture generator. Needs WINEPREFIX set (wine_env.sh).
+# RAM loader Default.ldr of the fixture generator. Needs the Wine prefix set (gui_prefix).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$1"

@@ -1,53 +1,19 @@
-#include "superfile/file_view.h"
-
 #include <cstdio>
-#include <new>
-
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
-namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        std::fclose(file);
-    }
-};
-
-int readIntoBuffer(const std::string& path, FileView* view) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
-        return -1;
-    long length = std::ftell(file.get());
-    if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return -1;
-    // Left uninitialised: the read fills it at once.
-    view->buffer.reset(new (std::nothrow) uint8_t[size_t(length) + 1]);
-    if (!view->buffer)
-        return -1;
-    if (length > 0 &&
-        std::fread(view->buffer.get(), 1, size_t(length), file.get()) != size_t(length))
-        return -1;
-    view->data = view->buffer.get();
-    view->size = size_t(length);
-    return 0;
-}
-} // namespace
+#include "platform/file_view.h"
 
 FileView::~FileView() {
-#ifndef _WIN32
     if (mapping != nullptr)
         munmap(mapping, size);
     if (fd >= 0)
         close(fd);
-#endif
 }
 
 int fileview_open(const std::string& path, FileView* view, bool wholeSoon) {
-#ifndef _WIN32
     int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return -1;
@@ -72,8 +38,7 @@ int fileview_open(const std::string& path, FileView* view, bool wholeSoon) {
         }
     }
     close(fd);
-#endif
-    return readIntoBuffer(path, view);
+    return fileview_read(path, view);
 }
 
 int fileview_appendRange(const FileView& view, size_t offset, size_t length, FILE* out) {
@@ -95,12 +60,4 @@ int fileview_appendRange(const FileView& view, size_t offset, size_t length, FIL
         std::fwrite(view.data + offset + done, 1, length - done, out) != length - done)
         return -1;
     return 0;
-}
-
-int fileview_writeRange(const FileView& view, size_t offset, size_t length,
-                        const std::string& path) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file || fileview_appendRange(view, offset, length, file.get()) != 0)
-        return -1;
-    return std::fclose(file.release()) == 0 ? 0 : -1;
 }

@@ -24,6 +24,9 @@ struct FileView {
 // when it is first touched.
 int fileview_open(const std::string& path, FileView* view, bool wholeSoon);
 
+// Reads the whole file into the view's own buffer (where nothing is mapped); 0 or -1.
+int fileview_read(const std::string& path, FileView* view);
+
 // Writes length bytes of the view from offset into a new file at path (replacing it),
 // copied inside the system where it can, so the bytes need not pass through the
 // process; 0 or -1.

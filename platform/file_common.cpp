@@ -1,0 +1,19 @@
+#include "platform/file.h"
+
+File file_open(const std::string& path, const char* mode) {
+    return File(std::fopen(path.c_str(), mode));
+}
+
+int file_close(File* file) {
+    if (!*file)
+        return -1;
+    return std::fclose(file->release()) == 0 ? 0 : -1;
+}
+
+int file_writeWhole(const std::string& path, const uint8_t* data, size_t length) {
+    File file = file_open(path, "wb");
+    if (!file)
+        return -1;
+    bool written = length == 0 || std::fwrite(data, 1, length, file.get()) == length;
+    return file_close(&file) == 0 && written ? 0 : -1;
+}
