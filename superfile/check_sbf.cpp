@@ -21,13 +21,10 @@ std::vector<Descriptor> readDescriptors(const uint8_t* header) {
     std::vector<Descriptor> table;
     for (size_t at = DescriptorTableOffset; at + DescriptorSize <= SuperfileHeaderSize;
          at += DescriptorSize) {
-        const uint8_t* block = header + at;
-        bool empty = true;
-        for (size_t i = 0; i < DescriptorSize && empty; ++i)
-            empty = block[i] == 0;
-        if (!empty)
-            table.push_back(
-                {at, sbf_readLittleEndian32(block), uint16_t(block[24] | block[25] << 8), false});
+        uint32_t start = 0;
+        uint16_t checksum = 0;
+        if (sbf_readDescriptor(header, at, &start, &checksum) == 0)
+            table.push_back({at, start, checksum, false});
     }
     return table;
 }

@@ -133,17 +133,27 @@ int sbf_findRecords(const uint8_t* data, size_t size, std::vector<SbfRecord>* re
     return 0;
 }
 
+int sbf_readDescriptor(const uint8_t* header, size_t at, uint32_t* start, uint16_t* checksum) {
+    const uint8_t* block = header + at;
+    bool empty = true;
+    for (size_t i = 0; i < DescriptorSize && empty; ++i)
+        empty = block[i] == 0;
+    if (empty)
+        return -1;
+    *start = sbf_readLittleEndian32(block);
+    *checksum = uint16_t(block[24] | (block[25] << 8));
+    return 0;
+}
+
 int sbf_findDescriptorChecksum(const uint8_t* header, uint32_t address, uint16_t* checksum) {
     for (size_t at = DescriptorTableOffset; at + DescriptorSize <= SuperfileHeaderSize;
          at += DescriptorSize) {
-        const uint8_t* block = header + at;
-        bool empty = true;
-        for (size_t i = 0; i < DescriptorSize && empty; ++i)
-            empty = block[i] == 0;
-        if (empty || sbf_readLittleEndian32(block) != address)
-            continue;
-        *checksum = uint16_t(block[24] | (block[25] << 8));
-        return 0;
+        uint32_t start = 0;
+        uint16_t value = 0;
+        if (sbf_readDescriptor(header, at, &start, &value) == 0 && start == address) {
+            *checksum = value;
+            return 0;
+        }
     }
     return -1;
 }

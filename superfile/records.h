@@ -41,6 +41,9 @@ struct SbfRecord {
 // records found before the fault.
 int sbf_findRecords(const uint8_t* data, size_t size, std::vector<SbfRecord>* records);
 
+// The descriptor block at byte at of the header: 0 with its start address and check
+// value, or -1 when the block is empty (all zero).
+int sbf_readDescriptor(const uint8_t* header, size_t at, uint32_t* start, uint16_t* checksum);
 // The check value that the descriptor table gives for address: 0 and *checksum set,
 // or -1 when no descriptor names the address.
 int sbf_findDescriptorChecksum(const uint8_t* header, uint32_t address, uint16_t* checksum);
