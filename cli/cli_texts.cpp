@@ -134,8 +134,9 @@ const char* cli_text(int slot) {
     const char* loaded = appState.texts.slots[slot];
     if (loaded[0] != '\0')
         return loaded;
+    // The command line's own slots, then every other slot, in built-in English.
     const char* fallback = cli_defaultText(slot);
-    return fallback ? fallback : "";
+    return fallback ? fallback : lang_englishText(slot);
 }
 
 std::string cli_format(int slot, const std::string& a1, const std::string& a2,

@@ -324,9 +324,17 @@ TEST_F(E2eUpdate, NoLanguageFileStillGivesEveryMessageItsWords) {
     languageOption.clear();
     RunResult result = run({"update", root + "/nonexistent.sbf"});
     EXPECT_EQ(result.exitCode, 4);
-    // The command line's own wording of the window's "choose an existing file" text.
-    EXPECT_EQ(result.err,
-              std::string(text(SlotWarningCaption)) + ": " + text(SlotCliNoFile) + "\n");
+    // An error that names the file.
+    EXPECT_EQ(result.err, std::string(text(SlotErrorCaption)) + ": " + text(SlotCliFileMissing) +
+                              " " + root + "/nonexistent.sbf\n");
+}
+
+TEST_F(E2eUpdate, AFolderGivenAsTheFlashFileIsCalledAFolder) {
+    RunResult result = run({"update", root});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.err, std::string(text(SlotErrorCaption)) + ": " + text(SlotCliFileIsFolder) +
+                              " " + root + "\n");
+    EXPECT_EQ(sentCount("ADDR"), 0);
 }
 
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
