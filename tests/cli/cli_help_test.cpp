@@ -82,7 +82,8 @@ TEST(CliHelp, NamesItselfAsStarted) {
         EXPECT_EQ(cli_programName(), c.name) << c.argv0;
     }
     cli_setProgramName("vantrel-cli.exe");
-    EXPECT_EQ(cli_helpText().find("vantrel-cli [OPTIONS] COMMAND"), 6u) << cli_helpText();
+    EXPECT_EQ(cli_helpText().rfind("Usage: vantrel-cli [OPTIONS] COMMAND", 0), 0u)
+        << cli_helpText();
     EXPECT_NE(cli_commandHelp(*cli_findCommand("update")).find("'vantrel-cli devices'"),
               std::string::npos);
     cli_setProgramName("vantrel");
