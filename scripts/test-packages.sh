@@ -82,10 +82,12 @@ check ".deb has an extended description" sh -c "test \$(dpkg-deb -f '$deb' Descr
 # Only the maintainer address may be refused: it waits for the project's public contact.
 check "lintian finds no error in the .deb" lintian --fail-on error \
     --suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog "$deb"
-check ".deb program is stripped and hardened (bind now, stack guard)" sh -c \
+check ".deb program is stripped and hardened (relro, bind now, stack guard, fortify)" sh -c \
     "! readelf -S '$work/root/usr/bin/vantrel' | grep -q -e '\.symtab' -e '\.debug_' &&
+     readelf -lW '$work/root/usr/bin/vantrel' | grep -q GNU_RELRO &&
      readelf -d '$work/root/usr/bin/vantrel' | grep -q BIND_NOW &&
-     readelf --dyn-syms '$work/root/usr/bin/vantrel' | grep -q __stack_chk_fail"
+     readelf -W --dyn-syms '$work/root/usr/bin/vantrel' | grep -q __stack_chk_fail &&
+     readelf -W --dyn-syms '$work/root/usr/bin/vantrel' | grep -q '__[a-z]*_chk@'"
 
 # Run from the unpacked root: its own data folder, no settings, no user data.
 run() {
