@@ -199,5 +199,6 @@ enum TextSlot : int {
     SlotCliFileMissing = 189,         // the path follows
     SlotCliFileIsFolder = 190,        // the path follows
     SlotCliAccessHintInstalled = 191, // %1: the rule's path
-    SlotLastInUse = 191,              // the last slot the files hold
+    SlotCliDriverHint = 192,          // Windows: a phone seen that cannot be opened
+    SlotLastInUse = 192,              // the last slot the files hold
 };
