@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/outcome.h"
 #include "superfile/catalogue.h"
 #include "superfile/split.h"
 
@@ -16,6 +17,9 @@ enum ExitStatus {
     ExitRefused = 4,       // the flash file or a work file was refused; nothing was sent
     ExitInterrupted = 130, // interrupted before the phone was taken
 };
+
+// The exit status that tells a script how a job ended.
+int cli_exitStatus(const JobOutcome& outcome);
 
 struct CliOptions {
     std::string command;

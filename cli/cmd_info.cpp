@@ -14,12 +14,11 @@ namespace {
 const char* groupName(uint32_t address) {
     if (address == LoaderAddress)
         return cli_text(SlotCliRamLoader);
-    for (int n = 1; n < CodeGroupCount; ++n) {
-        const CodeGroup& group = CodeGroupCatalogue[n];
-        if (group.size != 0 && group.start == address)
-            return group.label ? group.label : "";
-    }
-    return "-";
+    int number = catalogue_groupAt(address);
+    if (number < 0)
+        return "-";
+    const char* label = CodeGroupCatalogue[number].label;
+    return label ? label : "";
 }
 } // namespace
 

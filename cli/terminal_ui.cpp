@@ -20,7 +20,6 @@ int statusWrites = 0;
 bool quiet = false;
 bool statusShown = true;
 bool stamped = false;
-int lastMessageSlot = -1;
 bool ticked[OfferedRowCount] = {true, true, true, true, true, true, true, true};
 
 // A line of the log: on standard output, or only in the log file when quiet.
@@ -63,31 +62,6 @@ std::string terminal_status(int part) {
     return part == 0 || part == 1 ? statusParts[part] : "";
 }
 
-int terminal_lastMessageSlot() {
-    std::lock_guard<std::mutex> guard(terminalLock);
-    return lastMessageSlot;
-}
-
-int terminal_slotOf(const char* text) {
-    const char* first = appState.texts.slots[0];
-    const char* end = first + sizeof appState.texts.slots;
-    if (text >= first && text < end && (text - first) % TextSlotSize == 0)
-        return int((text - first) / TextSlotSize);
-    // A composed message: a slot's text, then what it names (a path, an address).
-    int best = -1;
-    size_t bestLength = 0;
-    for (int slot = 0; slot < TextSlotCount; ++slot) {
-        const char* candidate = appState.texts.slots[slot];
-        size_t length = std::strlen(candidate);
-        if (length > bestLength && std::strncmp(text, candidate, length) == 0 &&
-            (text[length] == ' ' || text[length] == '\n' || text[length] == '\0')) {
-            best = slot;
-            bestLength = length;
-        }
-    }
-    return best;
-}
-
 std::string terminal_stamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -105,7 +79,6 @@ void ui_appendLog(const char* text) {
     std::lock_guard<std::mutex> guard(terminalLock);
     progress_clear();
     logLine(text ? text : "");
-    progress_noteLog(terminal_slotOf(text));
 }
 
 void ui_setProgress(int percent) {
@@ -138,9 +111,6 @@ void ui_setStatus(int part, const char* text) {
 
 void ui_showMessage(const char* text, const char* caption, MessageKind) {
     std::lock_guard<std::mutex> guard(terminalLock);
-    int slot = terminal_slotOf(text);
-    if (slot >= 0)
-        lastMessageSlot = slot;
     progress_clear();
     std::fflush(stdout);
     // A box whose caption is its text (the end of a backup) says it once.

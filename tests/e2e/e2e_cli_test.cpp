@@ -81,6 +81,52 @@ TEST_F(E2eCli, ExitStatusTellsWhatHappened) {
     }
 }
 
+// The status comes from how the job ended, not from the words it said: a language file
+// whose every text is the same words changes none of them.
+TEST_F(E2eCli, ExitStatusHoldsUnderALanguageFileOfOneRepeatedText) {
+    std::string sbf = makeSuperfile();
+    std::ifstream english(installDir + "/LangEn.lng");
+    std::ofstream same(installDir + "/LangSame.lng");
+    std::string line;
+    while (std::getline(english, line))
+        same << (line.empty() || line[0] == ';' ? line : "Same=\"the same words\"") << "\n";
+    same.close();
+    languageOption = "LangSame.lng";
+    std::string damaged = root + "/damaged.sbf";
+    std::vector<uint8_t> bytes = readFile(sbf);
+    bytes.resize(bytes.size() / 2); // a record runs past the end
+    writeFile(damaged, bytes);
+    std::string plainFile = root + "/plain-file";
+    writeFile(plainFile, {0});
+    struct Case {
+        std::vector<std::string> args;
+        std::string sim;
+        int status;
+    } cases[] = {
+        {{"--wait", "30", "--work-dir", plainFile + "/work", "update", sbf}, "attached no", 4},
+        {{"--wait", "30", "--work-dir", plainFile + "/work", "backup", root + "/b.sbf"},
+         "attached no",
+         4},
+        {{"update", root + "/absent.sbf"}, "", 4},
+        {{"update", damaged}, "", 4},
+        {{"--force", "update", damaged}, "", 4},
+        {{"--wait", "0", "update", sbf}, "attached no", 3},
+        {{"--wait", "1", "backup", root + "/out.sbf"}, "attached no", 3},
+        {{"update", sbf}, "refuse 1 ERASE", 1},
+        {{"update", sbf}, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown + "/ " + c.sim);
+        RunResult result = run(c.args, c.sim);
+        EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
+        if (c.status != 0) // the file's words were the ones shown
+            EXPECT_NE(result.err.find("the same words"), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(E2eCli, InterruptBeforeThePhoneIsTakenExits130) {
     std::string sbf = makeSuperfile();
     startBackground({"--wait", "-1", "update", sbf}, "attached no");
