@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text_slots.h"
 #include "jobs/outcome.h"
 #include "superfile/catalogue.h"
 #include "superfile/split.h"
@@ -51,9 +52,8 @@ struct CliCommand {
     const char* name;
     int (*run)(const CliOptions& options); // an ExitStatus
     const char* usage;                     // synopsis, e.g. "build OUT.sbf [--groups LIST]"
-    const char* summary;                   // one line for --help
+    TextSlot summary;                      // one line for --help
     bool takesGroups;                      // accepts --groups
-    int summarySlot = 0;                   // the summary's language slot; 0: as written
 };
 
 extern const CliCommand CliCommands[];

@@ -19,7 +19,7 @@ const ExitRow ExitRows[] = {
 };
 
 const char* summaryOf(const CliCommand& command) {
-    return command.summarySlot ? cli_text(command.summarySlot) : command.summary;
+    return cli_text(command.summary);
 }
 
 std::string optionSynopsis(const CliOption& option) {
@@ -250,8 +250,6 @@ std::string cli_zshCompletion() {
     script += "    '--groups[code groups]:LIST: ' \\\n    '1:command:((";
     for (int i = 0; i < CliCommandCount; ++i)
         script += std::string(i ? " " : "") + CliCommands[i].name + "\\:\"" +
-                  zshText(CliCommands[i].summarySlot ? cli_text(CliCommands[i].summarySlot)
-                                                     : CliCommands[i].summary) +
-                  "\"";
+                  zshText(cli_text(CliCommands[i].summary)) + "\"";
     return script + "))' \\\n    '*:file:_files'\n";
 }
