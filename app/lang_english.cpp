@@ -1,6 +1,7 @@
 // The built-in English: what a slot shows when the language file leaves it empty and holds
 // no text of the same meaning, or when no language file can be read.
 #include <cstdio>
+#include <cstring>
 
 #include "app/app_state.h"
 
@@ -45,9 +46,8 @@ const char* lang_slotName(int slot) {
 
 void lang_fillEmptySlots(TextTable* table) {
     for (const auto& pair : SameMeaning)
-        if (table->slots[pair.empty][0] == '\0')
-            std::snprintf(table->slots[pair.empty], TextSlotSize, "%s",
-                          table->slots[pair.sameMeaning]);
+        if (table->slots[pair.empty][0] == '\0') // two slots of one size: the text fits
+            std::memcpy(table->slots[pair.empty], table->slots[pair.sameMeaning], TextSlotSize);
     for (int slot = 0; slot <= SlotLastInUse; ++slot)
         if (table->slots[slot][0] == '\0')
             std::snprintf(table->slots[slot], TextSlotSize, "%s", EnglishTexts[slot]);

@@ -273,3 +273,13 @@ TEXT_SLOT(
     "Nothing in the phone was changed; it stays in flash mode. Run the backup again; no backup "
     "file was written.")
 TEXT_SLOT(Interrupted, "Interrupted before the phone was taken; nothing was sent to the phone.")
+// The command line's lines that came later.
+TEXT_SLOT(
+    CliJobGoesOn,
+    "The phone is being written or read; stopping now could leave it unusable, so the job goes on.")
+TEXT_SLOT(CliConvertWritten, "%1 written from %2")
+TEXT_SLOT(CliConvertRefused, "%1 failed its check (%2); nothing was written.")
+TEXT_SLOT(CliConvertUnreadable, "The input file cannot be read:")
+TEXT_SLOT(CliConvertUnwritable, "The output file cannot be written:")
+TEXT_SLOT(CliConvertFailed, "The file cannot be converted:")
+TEXT_SLOT(CliErrLogIsJobFile, "--log names a file the command reads or writes:")

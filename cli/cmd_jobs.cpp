@@ -92,8 +92,7 @@ JobOutcome waitForJob(Completion& job) {
             continue;
         if (!link_jobOwnsPhone()) {
             progress_clear();
-            std::fprintf(stderr, "vantrel: %s\n", cli_text(SlotInterrupted));
-            std::fflush(stdout);
+            output_line(stderr, std::string("vantrel: ") + cli_text(SlotInterrupted));
             output_closeLog();
             folders_removeWorkDir(privateWorkDir);
             std::_Exit(cli_exitStatus(outcome_interrupted()));
@@ -101,8 +100,7 @@ JobOutcome waitForJob(Completion& job) {
         interruptSignal = 0;
         if (!told) {
             progress_clear();
-            std::fprintf(stderr, "vantrel: the phone is being written or read; stopping now "
-                                 "could leave it unusable, so the job goes on\n");
+            output_line(stderr, std::string("vantrel: ") + cli_text(SlotCliJobGoesOn));
             told = true;
         }
     }

@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 
 namespace {
 
@@ -129,14 +130,14 @@ std::string cli_manPage(const char* version) {
 
 int cmd_help(const CliOptions& options) {
     if (options.args.empty()) {
-        std::fputs(cli_helpText().c_str(), stdout);
+        output_text(stdout, cli_helpText());
         return ExitDone;
     }
     const CliCommand* command =
         options.args.size() == 1 ? cli_findCommand(options.args[0]) : nullptr;
     if (!command)
         return cli_usageError(options, SlotCliErrUnknownCommand, options.args[0]);
-    std::fputs(cli_commandHelp(*command).c_str(), stdout);
+    output_text(stdout, cli_commandHelp(*command));
     return ExitDone;
 }
 

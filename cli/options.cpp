@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 
 const CliOption CliOptionTable[] = {
     {"--install-dir", nullptr, "DIR", SlotCliOptInstallDir, nullptr},
@@ -178,6 +179,17 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options) {
             options->buildFile = arg.substr(7);
             continue;
         }
+        // Short flags may be bundled: -qv is -q -v.
+        if (arg[1] != '-' && arg.size() > 2) {
+            for (size_t k = 1; k < arg.size(); ++k) {
+                const CliOption* flag = findOption(std::string("-") + arg[k]);
+                if (!flag || flag->value)
+                    return fail(options, SlotCliErrUnknownOption, arg);
+                options->given.push_back(flag->name);
+                setFlag(options, flag->name);
+            }
+            continue;
+        }
         // "--name VALUE" or "--name=VALUE"; --groups is the commands' own.
         std::string name = arg, value;
         size_t equals = arg.find('=');
@@ -234,10 +246,12 @@ int cli_usageError(const CliOptions& options, int slot, const std::string& detai
     if (!detail.empty())
         reason += " " + detail;
     if (const CliCommand* command = cli_findCommand(options.command)) {
-        std::fprintf(stderr, "vantrel %s: %s\n%s vantrel [OPTIONS] %s\n", command->name,
-                     reason.c_str(), cli_text(SlotCliUsage), command->usage);
+        output_line(stderr, std::string("vantrel ") + command->name + ": " + reason);
+        output_line(stderr,
+                    std::string(cli_text(SlotCliUsage)) + " vantrel [OPTIONS] " + command->usage);
         return ExitUsage;
     }
-    std::fprintf(stderr, "vantrel: %s\n%s\n", reason.c_str(), cli_text(SlotCliTryHelp));
+    output_line(stderr, "vantrel: " + reason);
+    output_line(stderr, cli_text(SlotCliTryHelp));
     return ExitUsage;
 }

@@ -11,6 +11,7 @@
 #include "superfile/catalogue.h"
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "platform/platform.h"
 
 namespace {
 // The monitor thread and a worker may both print.
@@ -65,13 +66,9 @@ std::string terminal_status(int part) {
 std::string terminal_stamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S ", &local);
+    char text[16] = "";
+    if (clock_local(now, &local) == 0)
+        std::strftime(text, sizeof text, "%H:%M:%S ", &local);
     return text;
 }
 
@@ -109,7 +106,9 @@ void ui_setStatus(int part, const char* text) {
     logLine(stamped ? terminal_stamp() + value : value);
 }
 
-void ui_showMessage(const char* text, const char* caption, MessageKind) {
+// Errors and warnings on standard error; a plain box (the end of a backup) says the job is
+// done, so it goes where the update's last line goes.
+void ui_showMessage(const char* text, const char* caption, MessageKind kind) {
     std::lock_guard<std::mutex> guard(terminalLock);
     progress_clear();
     std::fflush(stdout);
@@ -117,7 +116,7 @@ void ui_showMessage(const char* text, const char* caption, MessageKind) {
     std::string body = text ? text : "";
     if (caption && caption[0] && !(text && std::strcmp(caption, text) == 0))
         body = std::string(caption) + ": " + body;
-    output_line(stderr, body);
+    output_line(kind == MessagePlain || kind == MessageInfo ? stdout : stderr, body);
 }
 
 void ui_setJobRunning(bool) {}

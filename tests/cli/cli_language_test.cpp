@@ -101,7 +101,7 @@ std::vector<std::string> cliSlots(const std::string& file) {
     auto* table = new TextTable{};
     EXPECT_EQ(lang_loadInto(table, (std::string(VANTREL_LANG_DIR) + "/" + file).c_str()), 0);
     std::vector<std::string> texts;
-    for (int slot = SlotCliUsage; slot < SlotRefused; ++slot)
+    for (int slot = SlotCliUsage; slot <= SlotLastInUse; ++slot)
         texts.push_back(table->slots[slot]);
     EXPECT_STREQ(table->slots[SlotLastInUse + 1], "") << file << " has slots beyond the last name";
     delete table;
