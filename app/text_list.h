@@ -124,7 +124,7 @@ TEXT_SLOT(CliOptLanguage,
 TEXT_SLOT(CliOptBlockSize, "write block size: 8192, 4096 or 1280")
 TEXT_SLOT(CliOptWait,
           "how long update and backup wait for a phone (default 30; 0: look once; -1: no limit)")
-TEXT_SLOT(CliOptDevice, "the phone to use when several are attached, as 'vantrel devices' shows it")
+TEXT_SLOT(CliOptDevice, "the phone to use when several are attached, as '%1 devices' shows it")
 TEXT_SLOT(CliOptJson, "print the list as JSON")
 TEXT_SLOT(CliOptOnce, "print the current state and exit")
 TEXT_SLOT(CliOptQuiet, "messages only: no log lines, no progress")
@@ -144,7 +144,7 @@ TEXT_SLOT(CliExitNoPhone, "no phone in flash mode, or it cannot be opened")
 TEXT_SLOT(CliExitRefused,
           "the flash file or a work file was refused; nothing was sent to the phone")
 TEXT_SLOT(CliExitInterrupted, "interrupted before the phone was taken")
-TEXT_SLOT(CliTryHelp, "Try 'vantrel --help'.")
+TEXT_SLOT(CliTryHelp, "Try '%1 --help'.")
 TEXT_SLOT(CliErrOneFlashFile, "give one flash file")
 TEXT_SLOT(CliErrOneOutput, "give one output file")
 TEXT_SLOT(CliErrNoArguments, "takes no arguments")
@@ -156,7 +156,7 @@ TEXT_SLOT(CliErrBlockSize, "--block-size must be 8192, 4096 or 1280")
 TEXT_SLOT(CliErrWait, "--wait needs a number of seconds, 0 or -1")
 TEXT_SLOT(CliErrGroups, "--groups takes code-group numbers among 1,2,4,5,8,15,17,18")
 TEXT_SLOT(CliErrNotForCommand, "this option does not apply to this command:")
-TEXT_SLOT(CliErrDevice, "--device takes BUS:DEV as 'vantrel devices' shows them")
+TEXT_SLOT(CliErrDevice, "--device takes BUS:DEV as '%1 devices' shows them")
 TEXT_SLOT(CliErrLanguage, "cannot read the language file:")
 TEXT_SLOT(CliInfoSuperfile, "%1: superfile, %2 records (header says %3)")
 TEXT_SLOT(CliInfoShx, "%1: SHX file, %2 images")
@@ -187,8 +187,9 @@ TEXT_SLOT(CliOpenable, "can be opened")
 TEXT_SLOT(CliNotOpenable, "cannot be opened")
 TEXT_SLOT(
     CliAccessHint,
-    "No access right to the USB device? Give group plugdev the phone in flash mode with this "
-    "rule in /etc/udev/rules.d/70-vantrel.rules, reload the rules and plug the phone in again:")
+    "No access right to the USB device? Give the logged-in user and group plugdev the phone in "
+    "flash mode with this rule in /etc/udev/rules.d/70-vantrel.rules, reload the rules and plug "
+    "the phone in again:")
 TEXT_SLOT(CliSeveralPhones,
           "Several phones in flash mode are attached; choose one with --device BUS:DEV:")
 TEXT_SLOT(CliDeviceAbsent, "No phone in flash mode at")
@@ -213,7 +214,7 @@ TEXT_SLOT(CliUsbMissing,
           "The USB library libusb-0.1 is not installed (Debian: package libusb-0.1-4; Windows: "
           "libusb-win32's libusb0.dll).")
 TEXT_SLOT(CliPhoneNotOpened,
-          "A phone in flash mode is attached but cannot be opened; 'vantrel devices' shows the "
+          "A phone in flash mode is attached but cannot be opened; '%1 devices' shows the "
           "access-right hint.")
 TEXT_SLOT(CliLogUnwritable, "The log file cannot be written:")
 TEXT_SLOT(CliSumVerify, "check a flash file without a phone")
@@ -272,7 +273,19 @@ TEXT_SLOT(
     StateBackup,
     "Nothing in the phone was changed; it stays in flash mode. Run the backup again; no backup "
     "file was written.")
+// Interrupted: The command line's words on the flash file given and on access to the phone.
 TEXT_SLOT(Interrupted, "Interrupted before the phone was taken; nothing was sent to the phone.")
+// CliFileMissing: the path follows
+// The command line's words on the flash file given and on access to the phone.
+TEXT_SLOT(CliFileMissing, "The flash file does not exist:")
+// CliFileIsFolder: the path follows
+TEXT_SLOT(CliFileIsFolder, "This is a folder, not a flash file:")
+// CliAccessHintInstalled: %1: the rule's path
+TEXT_SLOT(
+    CliAccessHintInstalled,
+    "No access right to the USB device? The udev rule %1 is installed: join the group plugdev "
+    "(sudo usermod -aG plugdev $USER) and log in again, or unplug the phone and plug it in "
+    "again.")
 // The command line's lines that came later.
 TEXT_SLOT(
     CliJobGoesOn,

@@ -41,7 +41,7 @@ int cmd_convert(const CliOptions& options) {
                 continue;
             output_line(stderr, in + ": " + check_formatFinding(report, finding));
         }
-        output_line(stderr, "vantrel convert: " +
+        output_line(stderr, cli_programName() + " convert: " +
                                 cli_format(SlotCliConvertRefused, in, check_formatCounts(report)));
         return ExitRefused;
     }
@@ -52,7 +52,7 @@ int cmd_convert(const CliOptions& options) {
                            : why == ConvertCannotConvert
                                ? std::string(cli_text(SlotCliConvertFailed)) + " " + in
                                : std::string(cli_text(SlotCliConvertUnwritable)) + " " + out;
-        output_line(stderr, "vantrel convert: " + text);
+        output_line(stderr, cli_programName() + " convert: " + text);
         return ExitFailed;
     }
     output_line(stdout, cli_format(SlotCliConvertWritten, out, in));

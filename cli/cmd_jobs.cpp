@@ -92,7 +92,7 @@ JobOutcome waitForJob(Completion& job) {
             continue;
         if (!link_jobOwnsPhone()) {
             progress_clear();
-            output_line(stderr, std::string("vantrel: ") + cli_text(SlotInterrupted));
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotInterrupted));
             output_closeLog();
             folders_removeWorkDir(privateWorkDir);
             std::_Exit(cli_exitStatus(outcome_interrupted()));
@@ -100,7 +100,7 @@ JobOutcome waitForJob(Completion& job) {
         interruptSignal = 0;
         if (!told) {
             progress_clear();
-            output_line(stderr, std::string("vantrel: ") + cli_text(SlotCliJobGoesOn));
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotCliJobGoesOn));
             told = true;
         }
     }
@@ -127,7 +127,11 @@ constexpr int JobPhoneWaitSeconds = 15;
 // any wait for the phone.
 int checkFlashFile(const std::string& path, FlashFileInfo* info) {
     if (!file_isRegular(path.c_str())) {
-        ui_showMessage(cli_text(SlotUpdateNoFile), cli_text(SlotWarningCaption), MessageWarning);
+        std::error_code error;
+        int slot =
+            std::filesystem::is_directory(path, error) ? SlotCliFileIsFolder : SlotCliFileMissing;
+        ui_showMessage((std::string(cli_text(slot)) + " " + path).c_str(),
+                       cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
     SplitFailure why = SplitOk;

@@ -40,11 +40,11 @@ int setUpOutput(const CliOptions& options, int argc, char** argv) {
             return cli_usageError(options, SlotCliErrLogIsJobFile, options.logFile);
     if (!options.logFile.empty()) {
         if (output_openLog(options.logFile) != 0) {
-            output_line(stderr, std::string("vantrel: ") + cli_text(SlotCliLogUnwritable) + " " +
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotCliLogUnwritable) + " " +
                                     options.logFile);
             return ExitRefused;
         }
-        std::string command = "vantrel " VANTREL_VERSION ":";
+        std::string command = cli_programName() + " " VANTREL_VERSION ":";
         for (int i = 1; i < argc; ++i)
             command += std::string(" ") + argv[i];
         output_logOnly(command);
@@ -57,6 +57,7 @@ int setUpOutput(const CliOptions& options, int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    cli_setProgramName(argc > 0 ? argv[0] : nullptr);
     CliOptions options;
     int parsed = cli_parseOptions(argc, argv, &options);
     // The language is known before anything is said, so every line speaks it.

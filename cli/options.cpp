@@ -12,10 +12,10 @@
 
 const CliOption CliOptionTable[] = {
     {"--install-dir", nullptr, "DIR", SlotCliOptInstallDir, nullptr},
-    {"--work-dir", nullptr, "DIR", SlotCliOptWorkDir, nullptr},
+    {"--work-dir", nullptr, "DIR", SlotCliOptWorkDir, nullptr, "update backup split build"},
     {"--language", nullptr, "LANG", SlotCliOptLanguage, nullptr},
-    {"--block-size", nullptr, "N", SlotCliOptBlockSize, nullptr},
-    {"--wait", nullptr, "SECONDS", SlotCliOptWait, nullptr},
+    {"--block-size", nullptr, "N", SlotCliOptBlockSize, nullptr, "update"},
+    {"--wait", nullptr, "SECONDS", SlotCliOptWait, nullptr, "update backup"},
     {"--device", nullptr, "BUS:DEV", SlotCliOptDevice, "update backup monitor"},
     {"--json", nullptr, nullptr, SlotCliOptJson, "devices"},
     {"--once", nullptr, nullptr, SlotCliOptOnce, "monitor"},
@@ -242,16 +242,17 @@ std::string cli_optionNotFor(const CliOptions& options, const CliCommand& comman
 }
 
 int cli_usageError(const CliOptions& options, int slot, const std::string& detail) {
-    std::string reason = cli_text(slot);
+    const std::string& name = cli_programName();
+    std::string reason = cli_format(slot, name);
     if (!detail.empty())
         reason += " " + detail;
     if (const CliCommand* command = cli_findCommand(options.command)) {
-        output_line(stderr, std::string("vantrel ") + command->name + ": " + reason);
-        output_line(stderr,
-                    std::string(cli_text(SlotCliUsage)) + " vantrel [OPTIONS] " + command->usage);
+        output_line(stderr, name + " " + command->name + ": " + reason);
+        output_line(stderr, std::string(cli_text(SlotCliUsage)) + " " + name + " [OPTIONS] " +
+                                command->usage);
         return ExitUsage;
     }
-    output_line(stderr, "vantrel: " + reason);
-    output_line(stderr, cli_text(SlotCliTryHelp));
+    output_line(stderr, name + ": " + reason);
+    output_line(stderr, cli_format(SlotCliTryHelp, name));
     return ExitUsage;
 }

@@ -31,7 +31,7 @@ const struct {
 void useCommandLineWording() {
     for (const auto& pair : CommandLineWording)
         std::snprintf(appState.texts.slots[pair.windowSlot], TextSlotSize, "%s",
-                      cli_text(pair.cliSlot));
+                      cli_format(pair.cliSlot, cli_programName()).c_str());
 }
 
 // Loads the language file; "" when loaded, else the path tried.
@@ -77,7 +77,7 @@ void cli_applySettings(const CliOptions& options) {
     useCommandLineWording();
     // Only a language asked for by name is worth a word; the defaults fall back quietly.
     if (!unread.empty() && !options.language.empty())
-        output_line(stderr, std::string("vantrel: ") + cli_text(SlotCliErrLanguage) + " " + unread);
+        output_line(stderr, cli_programName() + ": " + cli_text(SlotCliErrLanguage) + " " + unread);
 }
 
 bool cli_outputUtf8() {
@@ -91,7 +91,7 @@ const std::vector<std::string>& cli_installCandidates() {
 bool cli_checkLoader() {
     if (file_isRegular(path_join(appState.installPath, LoaderFileName).c_str()))
         return true;
-    output_line(stderr, std::string("vantrel: ") + cli_text(SlotCliLoaderLookedIn));
+    output_line(stderr, cli_programName() + ": " + cli_text(SlotCliLoaderLookedIn));
     for (const std::string& dir : candidates)
         output_line(stderr, "  " + dir);
     return false;
