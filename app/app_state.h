@@ -64,7 +64,10 @@ void app_loadSettings();
 int lang_load(const char* path);
 // The built-in English text of a slot in use ("" for any other slot).
 const char* lang_englishText(int slot);
-// Gives every empty slot in use its built-in English text.
+// The name of a slot in use as the language files write it ("" for any other slot).
+const char* lang_slotName(int slot);
+// Gives every empty slot in use the same table's text of the same meaning where there is
+// one (a file made for the window program), else its built-in English text.
 void lang_fillEmptySlots(TextTable* table);
 // Fills a table from a file; used by lang_load and by tests with a table of their own.
 int lang_loadInto(TextTable* table, const char* path);

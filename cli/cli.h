@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/text_slots.h"
+#include "jobs/outcome.h"
 #include "superfile/catalogue.h"
 #include "superfile/split.h"
 
@@ -16,6 +18,9 @@ enum ExitStatus {
     ExitRefused = 4,       // the flash file or a work file was refused; nothing was sent
     ExitInterrupted = 130, // interrupted before the phone was taken
 };
+
+// The exit status that tells a script how a job ended.
+int cli_exitStatus(const JobOutcome& outcome);
 
 struct CliOptions {
     std::string command;
@@ -47,9 +52,8 @@ struct CliCommand {
     const char* name;
     int (*run)(const CliOptions& options); // an ExitStatus
     const char* usage;                     // synopsis, e.g. "build OUT.sbf [--groups LIST]"
-    const char* summary;                   // one line for --help
+    TextSlot summary;                      // one line for --help
     bool takesGroups;                      // accepts --groups
-    int summarySlot = 0;                   // the summary's language slot; 0: as written
 };
 
 extern const CliCommand CliCommands[];

@@ -1,5 +1,5 @@
-// The command line's texts: its own slots (app/text_slots.h) with their English
-// defaults, for a language file that leaves one empty.
+// The command line's texts: the language slots (app/text_slots.h), with the built-in
+// English for a slot the table leaves empty.
 #pragma once
 #include <string>
 
@@ -7,8 +7,6 @@
 
 // The slot's text from the language file, or its English default.
 const char* cli_text(int slot);
-// The English default of a slot of the command line, or nullptr.
-const char* cli_defaultText(int slot);
 // The slot's text with %1, %2, ... replaced by the arguments (never a printf format,
 // so a language file cannot make the program read arguments it was not given).
 std::string cli_format(int slot, const std::string& a1 = "", const std::string& a2 = "",

@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "jobs/work_folder.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 #include "platform/platform.h"
 #include "superfile/build.h"
 #include "superfile/imageset.h"
@@ -31,12 +32,12 @@ int cmd_build(const CliOptions& options) {
                 continue;
             std::string image = imageset_imagePath(appState.workDir, group.start);
             if (!file_isRegular(image.c_str()))
-                std::fprintf(stderr, "%s %s\n", cli_text(SlotCliMissing), image.c_str());
+                output_line(stderr, std::string(cli_text(SlotCliMissing)) + " " + image);
         }
         std::string text = std::string(cli_text(SlotBuildFailed)) + " " + out;
         ui_showMessage(text.c_str(), cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
-    std::printf("%s\n", cli_format(SlotCliBuildDone, out, std::to_string(count)).c_str());
+    output_line(stdout, cli_format(SlotCliBuildDone, out, std::to_string(count)));
     return ExitDone;
 }

@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 #include "superfile/check.h"
 #include "superfile/convert.h"
 
@@ -38,18 +39,22 @@ int cmd_convert(const CliOptions& options) {
         for (const CheckFinding& finding : report.findings) {
             if (finding.severity != CheckError || listed++ == 10)
                 continue;
-            std::fprintf(stderr, "%s: %s\n", in.c_str(),
-                         check_formatFinding(report, finding).c_str());
+            output_line(stderr, in + ": " + check_formatFinding(report, finding));
         }
-        std::fprintf(stderr, "%s convert: %s failed its check (%s); nothing was written\n",
-                     cli_programName().c_str(), in.c_str(), check_formatCounts(report).c_str());
+        output_line(stderr, cli_programName() + " convert: " +
+                                cli_format(SlotCliConvertRefused, in, check_formatCounts(report)));
         return ExitRefused;
     }
-    std::string error;
-    if (convert_file(in, out, &error) != 0) {
-        std::fprintf(stderr, "%s convert: %s\n", cli_programName().c_str(), error.c_str());
+    ConvertFailure why = ConvertOk;
+    if (convert_file(in, out, &why) != 0) {
+        std::string text = why == ConvertCannotRead
+                               ? std::string(cli_text(SlotCliConvertUnreadable)) + " " + in
+                           : why == ConvertCannotConvert
+                               ? std::string(cli_text(SlotCliConvertFailed)) + " " + in
+                               : std::string(cli_text(SlotCliConvertUnwritable)) + " " + out;
+        output_line(stderr, cli_programName() + " convert: " + text);
         return ExitFailed;
     }
-    std::printf("%s written from %s\n", out.c_str(), in.c_str());
+    output_line(stdout, cli_format(SlotCliConvertWritten, out, in));
     return ExitDone;
 }

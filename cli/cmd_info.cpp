@@ -5,6 +5,7 @@
 #include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 #include "superfile/catalogue.h"
 #include "superfile/info.h"
 #include "superfile/layout.h"
@@ -14,12 +15,11 @@ namespace {
 const char* groupName(uint32_t address) {
     if (address == LoaderAddress)
         return cli_text(SlotCliRamLoader);
-    for (int n = 1; n < CodeGroupCount; ++n) {
-        const CodeGroup& group = CodeGroupCatalogue[n];
-        if (group.size != 0 && group.start == address)
-            return group.label ? group.label : "";
-    }
-    return "-";
+    int number = catalogue_groupAt(address);
+    if (number < 0)
+        return "-";
+    const char* label = CodeGroupCatalogue[number].label;
+    return label ? label : "";
 }
 } // namespace
 
@@ -36,14 +36,14 @@ int cmd_info(const CliOptions& options) {
     }
     std::string count = std::to_string(info.images.size());
     if (info.shx)
-        std::printf("%s\n", cli_format(SlotCliInfoShx, path, count).c_str());
+        output_line(stdout, cli_format(SlotCliInfoShx, path, count));
     else
-        std::printf("%s\n",
-                    cli_format(SlotCliInfoSuperfile, path, count, std::to_string(info.recordCount))
-                        .c_str());
-    std::printf("%-10s %10s  %-22s %-6s%s%s\n", cli_text(SlotCliInfoAddress),
-                cli_text(SlotCliInfoLength), cli_text(SlotCliInfoGroup), cli_text(SlotCliInfoCheck),
-                info.shx ? "" : "  ", info.shx ? "" : cli_text(SlotCliInfoDescriptor));
+        output_line(stdout, cli_format(SlotCliInfoSuperfile, path, count,
+                                       std::to_string(info.recordCount)));
+    output_line(stdout, output_format("%-10s %10s  %-22s %-6s%s%s", cli_text(SlotCliInfoAddress),
+                                      cli_text(SlotCliInfoLength), cli_text(SlotCliInfoGroup),
+                                      cli_text(SlotCliInfoCheck), info.shx ? "" : "  ",
+                                      info.shx ? "" : cli_text(SlotCliInfoDescriptor)));
     int differing = 0;
     for (const ImageInfo& image : info.images) {
         const char* descriptor = "";
@@ -53,11 +53,12 @@ int cmd_info(const CliOptions& options) {
                                                                  : cli_text(SlotCliInfoNone);
             differing += image.descriptor == DescriptorDiffers ? 1 : 0;
         }
-        std::printf("0x%08X %10u  %-22s 0x%04X%s%s\n", unsigned(image.address),
-                    unsigned(image.length), groupName(image.address), unsigned(image.checksum),
-                    info.shx ? "" : "  ", descriptor);
+        output_line(stdout,
+                    output_format("0x%08X %10u  %-22s 0x%04X%s%s", unsigned(image.address),
+                                  unsigned(image.length), groupName(image.address),
+                                  unsigned(image.checksum), info.shx ? "" : "  ", descriptor));
     }
     if (differing > 0)
-        std::printf("%s\n", cli_format(SlotCliInfoDiffering, std::to_string(differing)).c_str());
+        output_line(stdout, cli_format(SlotCliInfoDiffering, std::to_string(differing)));
     return ExitDone;
 }

@@ -43,14 +43,14 @@ void catchInterrupts() {
     process_onInterrupt(onInterrupt);
 }
 
-// A result handed from a thread to the main thread.
+// An outcome handed from a thread to the main thread.
 struct Completion {
     std::mutex lock;
     std::condition_variable changed;
     bool done = false;
-    int result = -1;
+    JobOutcome result;
 
-    void finish(int value) {
+    void finish(JobOutcome value) {
         std::lock_guard<std::mutex> guard(lock);
         result = value;
         done = true;
@@ -71,7 +71,7 @@ void startMonitor() {
     thread_start(
         [] {
             monitor_run();
-            monitorEnded.finish(0);
+            monitorEnded.finish(outcome_done());
         },
         false);
 }
@@ -85,74 +85,43 @@ void stopMonitor() {
 
 // Waits for a job while keeping Ctrl-C from cutting a transfer in half: before the job
 // owns the phone an interrupt ends the program, afterwards it is refused once with a word.
-int waitForJob(Completion& job) {
+JobOutcome waitForJob(Completion& job) {
     bool told = false;
     while (!job.waitFor(100ms)) {
         if (interruptSignal == 0)
             continue;
         if (!link_jobOwnsPhone()) {
             progress_clear();
-            std::fprintf(stderr, "%s: %s\n", cli_programName().c_str(), cli_text(SlotInterrupted));
-            std::fflush(stdout);
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotInterrupted));
             output_closeLog();
             folders_removeWorkDir(privateWorkDir);
-            std::_Exit(ExitInterrupted);
+            std::_Exit(cli_exitStatus(outcome_interrupted()));
         }
         interruptSignal = 0;
         if (!told) {
             progress_clear();
-            std::fprintf(stderr,
-                         "%s: the phone is being written or read; stopping now "
-                         "could leave it unusable, so the job goes on\n",
-                         cli_programName().c_str());
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotCliJobGoesOn));
             told = true;
         }
     }
     return job.result;
 }
 
-// Runs a job on a worker and waits for it; the job's result.
-int runJob(int (*start)(std::function<void(int)>)) {
+// Runs a job on a worker and waits for it; the job's outcome.
+JobOutcome runJob(int (*start)(std::function<void(JobOutcome)>)) {
     Completion job;
-    int result = -1;
-    if (start([&job](int value) { job.finish(value); }) == 0)
-        result = waitForJob(job);
+    // A worker that cannot be started has touched nothing.
+    JobOutcome outcome = outcome_failed(PhoneUntouched);
+    if (start([&job](JobOutcome value) { job.finish(value); }) == 0)
+        outcome = waitForJob(job);
     progress_clear();
-    return result;
+    return outcome;
 }
 
 using Clock = std::chrono::steady_clock;
 
 // Once the phone is seen the job waits only for the split and a replug.
 constexpr int JobPhoneWaitSeconds = 15;
-
-// The exit status of a failed job, from the message that ended it.
-int failureStatus() {
-    switch (terminal_lastMessageSlot()) {
-    case SlotBackupNoPhone:
-    case SlotUpdateNoPhone:
-    case SlotPhoneNotOpened:
-        return ExitNoPhone;
-    case SlotUpdateNoFile:
-    case SlotSplitFailed:
-    case SlotShxOpen:
-    case SlotNotSuperfile:
-    case SlotFileDamaged:
-    case SlotListOpen:
-    case SlotFileCheckFailed:
-    case SlotNothingToWrite:
-    case SlotLoaderNotFirst:
-    case SlotFolderBusy:
-    case SlotFolderUnusable:
-    case SlotPathTooLong:
-    case SlotTargetUnusable:
-    case SlotTargetExists:
-    case SlotBadBlockSize:
-        return ExitRefused;
-    default:
-        return ExitFailed;
-    }
-}
 
 // Refuses a flash file that cannot be split, with the words the job would use, before
 // any wait for the phone.
@@ -213,9 +182,11 @@ std::string throughput(uint64_t bytes, double seconds) {
     return progress_formatRate(seconds > 0 ? double(bytes) / seconds : 0.0);
 }
 
-// Selects the phone, waits for it and runs the job; the exit status.
-int runWithPhone(const CliOptions& options, int noPhoneSlot, int (*start)(std::function<void(int)>),
-                 double* seconds) {
+// Selects the phone, waits for it and runs the job; the exit status. *outcome is the job's
+// when it ran.
+int runWithPhone(const CliOptions& options, int noPhoneSlot,
+                 int (*start)(std::function<void(JobOutcome)>), double* seconds,
+                 JobOutcome* outcome) {
     int status = phone_select(options);
     if (status != ExitDone)
         return status;
@@ -225,10 +196,10 @@ int runWithPhone(const CliOptions& options, int noPhoneSlot, int (*start)(std::f
     if (status == ExitDone) {
         appState.phoneWaitSeconds = JobPhoneWaitSeconds;
         Clock::time_point began = Clock::now();
-        int result = runJob(start);
+        *outcome = runJob(start);
         *seconds = std::chrono::duration<double>(Clock::now() - began).count();
         progress_endJob();
-        status = result == 0 ? ExitDone : failureStatus();
+        status = cli_exitStatus(*outcome);
     }
     stopMonitor();
     return status;
@@ -263,11 +234,12 @@ int cmd_update(const CliOptions& options) {
     WorkFolder work;
     if ((status = prepareWorkFolder(options, &work)) != ExitDone)
         return status;
-    if (update_checkBeforeWait(appState.writeSpeed) != 0)
-        return failureStatus();
-    progress_beginJob(ProgressJob::Update, {}, work.path);
+    JobOutcome outcome = update_checkBeforeWait(appState.writeSpeed);
+    if (!outcome_isDone(outcome))
+        return cli_exitStatus(outcome);
+    progress_beginJob(ProgressJob::Update);
     double seconds = 0;
-    status = runWithPhone(options, SlotUpdateNoPhone, update_start, &seconds);
+    status = runWithPhone(options, SlotUpdateNoPhone, update_start, &seconds, &outcome);
     // What was written; a read-back after it counts its own bytes.
     uint64_t bytes = 0;
     for (const ImageInfo& image : info.images)
@@ -277,7 +249,7 @@ int cmd_update(const CliOptions& options) {
                     cli_format(SlotCliUpdateSummary, std::to_string(info.images.size()),
                                progress_formatBytes(bytes), progress_formatDuration(seconds),
                                throughput(bytes, seconds)));
-    else if (status == ExitFailed)
+    else if (outcome.kind == OutcomeFailed)
         ui_showMessage(cli_text(SlotCliUpdateStopped), cli_text(SlotErrorCaption), MessageError);
     return status;
 }
@@ -294,29 +266,24 @@ int cmd_backup(const CliOptions& options) {
         ui_showMessage(text.c_str(), cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
-    std::vector<ProgressItem> items;
-    for (int row = 0; row < OfferedRowCount; ++row) {
-        bool ticked = selection_test(&options.groups, OfferedGroups[row]);
-        terminal_setTicked(row, ticked);
-        const CodeGroup& group = CodeGroupCatalogue[OfferedGroups[row]];
-        if (ticked)
-            items.push_back({group.label, (uint64_t(group.size) + 1023) / 1024 * 1024});
-    }
+    for (int row = 0; row < OfferedRowCount; ++row)
+        terminal_setTicked(row, selection_test(&options.groups, OfferedGroups[row]));
     WorkFolder work;
     int status = prepareWorkFolder(options, &work);
     if (status != ExitDone)
         return status;
-    if (backup_checkBeforeWait(appState.selectedFile, appState.writeSpeed) != 0)
-        return failureStatus();
-    progress_beginJob(ProgressJob::Backup, items, work.path);
+    JobOutcome outcome = backup_checkBeforeWait(appState.selectedFile, appState.writeSpeed);
+    if (!outcome_isDone(outcome))
+        return cli_exitStatus(outcome);
+    progress_beginJob(ProgressJob::Backup);
     double seconds = 0;
-    status = runWithPhone(options, SlotBackupNoPhone, backup_start, &seconds);
+    status = runWithPhone(options, SlotBackupNoPhone, backup_start, &seconds, &outcome);
     uint64_t bytes = jobProgress.totalBytes;
     if (status == ExitDone) {
         output_line(stdout, cli_format(SlotCliBackupSummary, progress_formatBytes(bytes),
                                        progress_formatDuration(seconds), throughput(bytes, seconds),
                                        options.args[0], groupList(options.groups)));
-    } else if (status == ExitFailed) {
+    } else if (outcome.kind == OutcomeFailed) {
         ui_showMessage(cli_text(SlotCliBackupStopped), cli_text(SlotErrorCaption), MessageError);
         // What was read out is kept, so a second try need not be the only copy.
         std::error_code error;

@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "jobs/work_folder.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 #include "superfile/imageset.h"
 #include "superfile/split.h"
 
@@ -44,10 +45,9 @@ int cmd_split(const CliOptions& options) {
         ui_showMessage(cli_text(SlotCliListUnreadable), cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
-    std::printf(
-        "%s\n",
-        cli_format(SlotCliSplitDone, std::to_string(addresses.size()), appState.workDir).c_str());
+    output_line(stdout,
+                cli_format(SlotCliSplitDone, std::to_string(addresses.size()), appState.workDir));
     for (uint32_t address : addresses)
-        std::printf("  %s\n", imageset_imagePath(appState.workDir, address).c_str());
+        output_line(stdout, "  " + imageset_imagePath(appState.workDir, address));
     return ExitDone;
 }

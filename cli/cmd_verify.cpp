@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 #include "superfile/check.h"
 
 int cmd_verify(const CliOptions& options) {
@@ -13,12 +14,13 @@ int cmd_verify(const CliOptions& options) {
     CheckReport report;
     check_flashFile(path, &report);
     for (const CheckFinding& finding : report.findings)
-        std::printf("%s: %s\n", path.c_str(), check_formatFinding(report, finding).c_str());
+        output_line(stdout, path + ": " + check_formatFinding(report, finding));
     size_t listed = report.findings.size();
     size_t total = size_t(report.errors) + size_t(report.warnings);
     if (listed < total)
-        std::printf("%s: %zu further findings not listed\n", path.c_str(), total - listed);
-    std::printf("%s: %s, %s\n", path.c_str(), check_formatCounts(report).c_str(),
-                report.errors > 0 ? "do not write this file" : "fit to write");
+        output_line(stdout,
+                    path + ": " + std::to_string(total - listed) + " further findings not listed");
+    output_line(stdout, path + ": " + check_formatCounts(report) + ", " +
+                            (report.errors > 0 ? "do not write this file" : "fit to write"));
     return report.errors > 0 ? ExitRefused : ExitDone;
 }

@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 #include "cli/progress.h"
 
 namespace {
@@ -20,7 +21,7 @@ const ExitRow ExitRows[] = {
 };
 
 const char* summaryOf(const CliCommand& command) {
-    return command.summarySlot ? cli_text(command.summarySlot) : command.summary;
+    return cli_text(command.summary);
 }
 
 std::string optionSynopsis(const CliOption& option) {
@@ -232,14 +233,14 @@ std::string cli_manPage(const char* version) {
 
 int cmd_help(const CliOptions& options) {
     if (options.args.empty()) {
-        std::fputs(cli_helpText().c_str(), stdout);
+        output_text(stdout, cli_helpText());
         return ExitDone;
     }
     const CliCommand* command =
         options.args.size() == 1 ? cli_findCommand(options.args[0]) : nullptr;
     if (!command)
         return cli_usageError(options, SlotCliErrUnknownCommand, options.args[0]);
-    std::fputs(cli_commandHelp(*command).c_str(), stdout);
+    output_text(stdout, cli_commandHelp(*command));
     return ExitDone;
 }
 
@@ -363,8 +364,6 @@ std::string cli_zshCompletion() {
     script += "    '--groups[code groups]:LIST: ' \\\n    '1:command:((";
     for (int i = 0; i < CliCommandCount; ++i)
         script += std::string(i ? " " : "") + CliCommands[i].name + "\\:\"" +
-                  zshText(CliCommands[i].summarySlot ? cli_text(CliCommands[i].summarySlot)
-                                                     : CliCommands[i].summary) +
-                  "\"";
+                  zshText(cli_text(CliCommands[i].summary)) + "\"";
     return script + "))' \\\n    '*:file:_files'\n";
 }

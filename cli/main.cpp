@@ -1,6 +1,7 @@
 // vantrel: the command-line front end. Parses the options, loads the settings and the
 // language, and runs one command from the table.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "cli/cli.h"
@@ -17,14 +18,30 @@
 
 namespace {
 
+// Whether two paths name one file, existing or not.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error) && !error)
+        return true;
+    std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    if (error)
+        return false;
+    std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    return !error && first == second;
+}
+
 // -q, -v and --log: where the run's lines go. 0, or an exit status.
 int setUpOutput(const CliOptions& options, int argc, char** argv) {
     progress_configure(terminal_isTerminal(), options.quiet);
     terminal_setQuiet(options.quiet);
+    // A log written into the flash file or the backup would destroy what the run works on.
+    for (const std::string& file : options.args)
+        if (!options.logFile.empty() && sameFile(file, options.logFile))
+            return cli_usageError(options, SlotCliErrLogIsJobFile, options.logFile);
     if (!options.logFile.empty()) {
         if (output_openLog(options.logFile) != 0) {
-            std::fprintf(stderr, "%s: %s %s\n", cli_programName().c_str(),
-                         cli_text(SlotCliLogUnwritable), options.logFile.c_str());
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotCliLogUnwritable) + " " +
+                                    options.logFile);
             return ExitRefused;
         }
         std::string command = cli_programName() + " " VANTREL_VERSION ":";
@@ -48,19 +65,18 @@ int main(int argc, char** argv) {
     if (parsed != 0)
         return cli_usageError(options, options.errorSlot, options.errorDetail);
     if (!options.buildFile.empty()) {
-        std::fputs(options.buildFile == "man"    ? cli_manPage(VANTREL_VERSION).c_str()
-                   : options.buildFile == "bash" ? cli_bashCompletion().c_str()
-                                                 : cli_zshCompletion().c_str(),
-                   stdout);
+        output_text(stdout, options.buildFile == "man"    ? cli_manPage(VANTREL_VERSION)
+                            : options.buildFile == "bash" ? cli_bashCompletion()
+                                                          : cli_zshCompletion());
         return ExitDone;
     }
     if (options.version) {
-        std::printf("vantrel %s\n", VANTREL_VERSION);
+        output_line(stdout, "vantrel " VANTREL_VERSION);
         return ExitDone;
     }
     const CliCommand* command = cli_findCommand(options.command);
     if (options.help) {
-        std::fputs(command ? cli_commandHelp(*command).c_str() : cli_helpText().c_str(), stdout);
+        output_text(stdout, command ? cli_commandHelp(*command) : cli_helpText());
         return ExitDone;
     }
     if (options.command.empty())

@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 
 const CliOption CliOptionTable[] = {
     {"--install-dir", nullptr, "DIR", SlotCliOptInstallDir, nullptr},
@@ -178,6 +179,17 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options) {
             options->buildFile = arg.substr(7);
             continue;
         }
+        // Short flags may be bundled: -qv is -q -v.
+        if (arg[1] != '-' && arg.size() > 2) {
+            for (size_t k = 1; k < arg.size(); ++k) {
+                const CliOption* flag = findOption(std::string("-") + arg[k]);
+                if (!flag || flag->value)
+                    return fail(options, SlotCliErrUnknownOption, arg);
+                options->given.push_back(flag->name);
+                setFlag(options, flag->name);
+            }
+            continue;
+        }
         // "--name VALUE" or "--name=VALUE"; --groups is the commands' own.
         std::string name = arg, value;
         size_t equals = arg.find('=');
@@ -235,11 +247,12 @@ int cli_usageError(const CliOptions& options, int slot, const std::string& detai
     if (!detail.empty())
         reason += " " + detail;
     if (const CliCommand* command = cli_findCommand(options.command)) {
-        std::fprintf(stderr, "%s %s: %s\n%s %s [OPTIONS] %s\n", name.c_str(), command->name,
-                     reason.c_str(), cli_text(SlotCliUsage), name.c_str(), command->usage);
+        output_line(stderr, name + " " + command->name + ": " + reason);
+        output_line(stderr, std::string(cli_text(SlotCliUsage)) + " " + name + " [OPTIONS] " +
+                                command->usage);
         return ExitUsage;
     }
-    std::fprintf(stderr, "%s: %s\n%s\n", name.c_str(), reason.c_str(),
-                 cli_format(SlotCliTryHelp, name).c_str());
+    output_line(stderr, name + ": " + reason);
+    output_line(stderr, cli_format(SlotCliTryHelp, name));
     return ExitUsage;
 }

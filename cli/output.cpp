@@ -1,23 +1,46 @@
 #include "cli/output.h"
 
-#include <memory>
+#include <cstdarg>
+#include <ctime>
 #include <mutex>
+
+#include "platform/file.h"
+#include "platform/platform.h"
 
 namespace {
 // Several threads print; a line is written whole.
 std::mutex outputLock;
-std::unique_ptr<FILE, int (*)(FILE*)> logFile(nullptr, std::fclose);
+File logFile;
+
+void toLog(const std::string& text, bool lineEnd) {
+    if (!logFile)
+        return;
+    std::fputs(text.c_str(), logFile.get());
+    if (lineEnd)
+        std::fputc('\n', logFile.get());
+    std::fflush(logFile.get());
+}
 } // namespace
 
 int output_openLog(const std::string& path) {
     std::lock_guard<std::mutex> guard(outputLock);
-    logFile.reset(std::fopen(path.c_str(), "w"));
-    return logFile ? 0 : -1;
+    logFile = file_open(path, "ab");
+    if (!logFile)
+        return -1;
+    std::fseek(logFile.get(), 0, SEEK_END);
+    if (std::ftell(logFile.get()) > 0) {
+        std::tm local{};
+        char stamp[32] = "";
+        if (clock_local(std::time(nullptr), &local) == 0)
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+        toLog(std::string("\n----- ") + stamp + " -----", true);
+    }
+    return 0;
 }
 
 void output_closeLog() {
     std::lock_guard<std::mutex> guard(outputLock);
-    logFile.reset();
+    file_close(&logFile);
 }
 
 void output_line(FILE* stream, const std::string& text) {
@@ -25,17 +48,26 @@ void output_line(FILE* stream, const std::string& text) {
     std::fputs(text.c_str(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
-    if (logFile) {
-        std::fputs(text.c_str(), logFile.get());
-        std::fputc('\n', logFile.get());
-        std::fflush(logFile.get());
-    }
+    toLog(text, true);
+}
+
+void output_text(FILE* stream, const std::string& text) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    std::fputs(text.c_str(), stream);
+    std::fflush(stream);
+    toLog(text, false);
 }
 
 void output_logOnly(const std::string& text) {
     std::lock_guard<std::mutex> guard(outputLock);
-    if (!logFile)
-        return;
-    std::fputs(text.c_str(), logFile.get());
-    std::fputc('\n', logFile.get());
+    toLog(text, true);
+}
+
+std::string output_format(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }

@@ -72,7 +72,7 @@ int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) 
     while (!appState.phoneConnected) {
         if (interrupt != 0) {
             progress_clear();
-            std::fprintf(stderr, "%s: %s\n", cli_programName().c_str(), cli_text(SlotInterrupted));
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotInterrupted));
             return ExitInterrupted;
         }
         Clock::time_point now = Clock::now();

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 
 #include "cli/cli_texts.h"
@@ -10,31 +9,20 @@
 #include "cli/terminal_size.h"
 #include "jobs/job_progress.h"
 #include "superfile/catalogue.h"
-#include "superfile/imageset.h"
 #include "superfile/layout.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Step { Loader, Erase, Transfer, Verify };
-
 struct Display {
     bool terminal = false;
     bool quiet = false;
     ProgressJob job = ProgressJob::Update;
-    std::vector<ProgressItem> items;
-    std::string workDir;
-    bool itemsRead = false; // an update's list, read once the job has split the file
-    unsigned generation = 0;
-    Step step = Step::Loader;
-    bool loaderDone = false; // a backup: the RAM loader was started
-    // An update reads its groups back after writing them: a second count of bytes begins.
-    unsigned phaseGeneration = 0;
-    bool verifying = false;
+    unsigned generation = 0;      // the byte counts of the job before this one
+    unsigned countGeneration = 0; // the byte count being timed
     bool barShown = false;
     Clock::time_point started;
-    bool timing = false;
     // Piped: the last line printed, so that none repeats.
     std::string lastStepLine;
     int lastDecile = -1;
@@ -46,58 +34,28 @@ std::mutex displayLock;
 Display display;
 
 std::string groupLabel(uint32_t address) {
-    if (address == LoaderAddress)
+    if (address >= LoaderAddress && address <= LoaderLastAddress)
         return cli_text(SlotCliRamLoader);
-    for (int n = 1; n < CodeGroupCount; ++n) {
-        const CodeGroup& group = CodeGroupCatalogue[n];
-        if (group.size != 0 && group.start == address && group.label)
-            return group.label;
-    }
+    int number = catalogue_groupAt(address);
+    if (number > 0 && CodeGroupCatalogue[number].label)
+        return CodeGroupCatalogue[number].label;
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", unsigned(address));
     return text;
 }
 
-void readUpdateItems() {
-    std::vector<uint32_t> addresses;
-    display.items.clear();
-    if (imageset_readList(display.workDir, &addresses) != 0)
-        return;
-    for (uint32_t address : addresses) {
-        ProgressItem item;
-        item.label = groupLabel(address);
-        std::error_code error;
-        item.bytes =
-            std::filesystem::file_size(imageset_imagePath(display.workDir, address), error);
-        if (error)
-            item.bytes = 0;
-        display.items.push_back(item);
-    }
-}
-
-// The item whose bytes begin where the finished ones end.
-int currentItem(uint64_t finished) {
-    uint64_t sum = 0;
-    int index = 0;
-    for (size_t i = 0; i < display.items.size(); ++i) {
-        if (sum + display.items[i].bytes > finished || i + 1 == display.items.size())
-            return int(i);
-        sum += display.items[i].bytes;
-        index = int(i) + 1;
-    }
-    return index;
-}
-
-std::string stepName(Step step) {
+std::string stepName(int step) {
     switch (step) {
-    case Step::Loader:
+    case JobStepLoader:
         return cli_text(SlotCliRamLoader);
-    case Step::Erase:
+    case JobStepErase:
         return cli_text(SlotCliStepErase);
-    case Step::Verify:
+    case JobStepVerify:
         return cli_text(SlotCliStepVerify);
+    case JobStepRead:
+        return cli_text(SlotCliStepRead);
     default:
-        return cli_text(display.job == ProgressJob::Update ? SlotCliStepWrite : SlotCliStepRead);
+        return cli_text(SlotCliStepWrite);
     }
 }
 
@@ -155,17 +113,13 @@ bool progress_onTerminal() {
     return display.terminal;
 }
 
-void progress_beginJob(ProgressJob job, const std::vector<ProgressItem>& items,
-                       const std::string& workDir) {
+void progress_beginJob(ProgressJob job) {
     std::lock_guard<std::mutex> guard(displayLock);
     bool terminal = display.terminal, quiet = display.quiet;
     display = Display{};
     display.terminal = terminal;
     display.quiet = quiet;
     display.job = job;
-    display.items = items;
-    display.workDir = workDir;
-    display.itemsRead = job == ProgressJob::Backup;
     display.generation = jobProgress.generation;
 }
 
@@ -174,77 +128,41 @@ void progress_show(int percent) {
     draw(percent);
 }
 
-void progress_noteLog(int slot) {
-    std::lock_guard<std::mutex> guard(displayLock);
-    if (slot == SlotLoaderUpload) {
-        display.step = Step::Loader;
-    } else if (slot == SlotEraseBegin) {
-        display.step = Step::Erase;
-        draw(0); // the erase has no percentages of its own
-    } else if (slot == SlotEraseDone) {
-        display.step = Step::Transfer;
-    } else if (slot == SlotLoaderStarted && display.job == ProgressJob::Backup) {
-        display.loaderDone = true;
-    }
-}
-
 namespace {
+// What the job has published, as the bar shows it.
 void draw(int percent) {
     uint64_t total = jobProgress.totalBytes;
     uint64_t finished = jobProgress.finishedBytes;
     uint64_t itemBytes = jobProgress.itemBytes;
-    // Before the job's byte counts exist, or the reset after its last item: nothing to draw.
-    if (jobProgress.generation == display.generation || total == 0 ||
+    int step = jobProgress.step;
+    unsigned generation = jobProgress.generation;
+    // Before the job's byte counts exist, or after its last item: nothing to draw.
+    if (generation == display.generation || step == JobStepNone || total == 0 ||
         (finished >= total && itemBytes == 0)) {
         if (total != 0 && finished >= total)
             finishPipedItem();
         eraseBar();
         return;
     }
-    if (!display.itemsRead) {
-        readUpdateItems();
-        display.itemsRead = true;
-    }
-    unsigned generation = jobProgress.generation;
-    if (display.phaseGeneration == 0) {
-        display.phaseGeneration = generation;
-    } else if (generation != display.phaseGeneration) {
-        display.phaseGeneration = generation;
-        if (display.job == ProgressJob::Update && !display.verifying) {
-            // The read-back covers the groups, not the loader.
-            finishPipedItem();
-            display.verifying = true;
-            if (!display.items.empty())
-                display.items.erase(display.items.begin());
-            display.timing = false;
-        }
-    }
-    if (!display.timing) {
-        display.timing = true;
+    // Each count of bytes (the transfer, the read-back) is timed on its own.
+    if (generation != display.countGeneration) {
+        finishPipedItem();
+        display.countGeneration = generation;
         display.started = Clock::now();
     }
 
     BarState state;
-    int index = currentItem(finished);
-    bool loaderOfBackup = display.job == ProgressJob::Backup && !display.loaderDone;
-    if (display.verifying)
-        display.step = Step::Verify;
-    else if (display.job == ProgressJob::Update && index == 0)
-        display.step = Step::Loader;
-    else if (display.job == ProgressJob::Update && display.step == Step::Loader)
-        display.step = Step::Transfer;
-    else if (display.job == ProgressJob::Backup)
-        display.step = loaderOfBackup ? Step::Loader : Step::Transfer;
-    state.step = stepName(display.step);
-    state.count = display.step == Step::Erase ? 0 : int(display.items.size());
-    state.index = index + 1;
-    state.item = loaderOfBackup        ? cli_text(SlotCliRamLoader)
-                 : index < state.count ? display.items[size_t(index)].label
-                                       : "";
-    if (loaderOfBackup)
-        state.count = 0;
+    state.step = stepName(step);
+    bool loader = step == JobStepLoader;
+    if (jobProgress.itemCount > 0) {
+        state.count = jobProgress.itemCount;
+        state.index = jobProgress.itemIndex;
+        state.item = groupLabel(jobProgress.itemAddress);
+    }
     state.total = total;
-    state.done = finished + (loaderOfBackup ? 0 : itemBytes * uint64_t(percent) / 100);
+    // A backup's loader is not part of what it reads out.
+    bool counted = !(loader && display.job == ProgressJob::Backup);
+    state.done = finished + (counted ? itemBytes * uint64_t(percent) / 100 : 0);
     double seconds = std::chrono::duration<double>(Clock::now() - display.started).count();
     if (seconds > 0.5 && state.done > 0)
         state.rate = double(state.done) / seconds;

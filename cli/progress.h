@@ -5,14 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 enum class ProgressJob { Update, Backup };
-
-struct ProgressItem {
-    std::string label;
-    uint64_t bytes = 0;
-};
 
 // What the bar shows at one moment; progress_formatBar turns it into a line.
 struct BarState {
@@ -41,14 +35,10 @@ std::string progress_formatDuration(double seconds);
 // How the display works for this run: a bar (terminal), lines, or nothing (-q).
 void progress_configure(bool terminal, bool quiet);
 bool progress_onTerminal();
-// A backup's groups are known before it starts; an update's items are read from the
-// image set of the work folder when the job begins to send.
-void progress_beginJob(ProgressJob job, const std::vector<ProgressItem>& items,
-                       const std::string& workDir);
+// The step, the item and the byte counts come from what the job publishes (jobProgress).
+void progress_beginJob(ProgressJob job);
 // ui_setProgress: the percentage of the current item.
 void progress_show(int percent);
-// A log line of the job was shown: its slot (or -1), which may start a step.
-void progress_noteLog(int slot);
 // A line that says what the program waits for: drawn in place like the bar on a
 // terminal, else printed as a line; nothing when quiet.
 void progress_status(const std::string& text);

@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
+#include "cli/output.h"
 #include "cli/folders.h"
 #include "cli/language.h"
 #include "platform/platform.h"
@@ -76,8 +77,7 @@ void cli_applySettings(const CliOptions& options) {
     useCommandLineWording();
     // Only a language asked for by name is worth a word; the defaults fall back quietly.
     if (!unread.empty() && !options.language.empty())
-        std::fprintf(stderr, "%s: %s %s\n", cli_programName().c_str(), cli_text(SlotCliErrLanguage),
-                     unread.c_str());
+        output_line(stderr, cli_programName() + ": " + cli_text(SlotCliErrLanguage) + " " + unread);
 }
 
 bool cli_outputUtf8() {
@@ -91,8 +91,8 @@ const std::vector<std::string>& cli_installCandidates() {
 bool cli_checkLoader() {
     if (file_isRegular(path_join(appState.installPath, LoaderFileName).c_str()))
         return true;
-    std::fprintf(stderr, "%s: %s\n", cli_programName().c_str(), cli_text(SlotCliLoaderLookedIn));
+    output_line(stderr, cli_programName() + ": " + cli_text(SlotCliLoaderLookedIn));
     for (const std::string& dir : candidates)
-        std::fprintf(stderr, "  %s\n", dir.c_str());
+        output_line(stderr, "  " + dir);
     return false;
 }

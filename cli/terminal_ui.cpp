@@ -11,6 +11,7 @@
 #include "superfile/catalogue.h"
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "platform/platform.h"
 
 namespace {
 // The monitor thread and a worker may both print.
@@ -20,7 +21,6 @@ int statusWrites = 0;
 bool quiet = false;
 bool statusShown = true;
 bool stamped = false;
-int lastMessageSlot = -1;
 bool ticked[OfferedRowCount] = {true, true, true, true, true, true, true, true};
 
 // A line of the log: on standard output, or only in the log file when quiet.
@@ -63,41 +63,12 @@ std::string terminal_status(int part) {
     return part == 0 || part == 1 ? statusParts[part] : "";
 }
 
-int terminal_lastMessageSlot() {
-    std::lock_guard<std::mutex> guard(terminalLock);
-    return lastMessageSlot;
-}
-
-int terminal_slotOf(const char* text) {
-    const char* first = appState.texts.slots[0];
-    const char* end = first + sizeof appState.texts.slots;
-    if (text >= first && text < end && (text - first) % TextSlotSize == 0)
-        return int((text - first) / TextSlotSize);
-    // A composed message: a slot's text, then what it names (a path, an address).
-    int best = -1;
-    size_t bestLength = 0;
-    for (int slot = 0; slot < TextSlotCount; ++slot) {
-        const char* candidate = appState.texts.slots[slot];
-        size_t length = std::strlen(candidate);
-        if (length > bestLength && std::strncmp(text, candidate, length) == 0 &&
-            (text[length] == ' ' || text[length] == '\n' || text[length] == '\0')) {
-            best = slot;
-            bestLength = length;
-        }
-    }
-    return best;
-}
-
 std::string terminal_stamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S ", &local);
+    char text[16] = "";
+    if (clock_local(now, &local) == 0)
+        std::strftime(text, sizeof text, "%H:%M:%S ", &local);
     return text;
 }
 
@@ -105,7 +76,6 @@ void ui_appendLog(const char* text) {
     std::lock_guard<std::mutex> guard(terminalLock);
     progress_clear();
     logLine(text ? text : "");
-    progress_noteLog(terminal_slotOf(text));
 }
 
 void ui_setProgress(int percent) {
@@ -136,18 +106,17 @@ void ui_setStatus(int part, const char* text) {
     logLine(stamped ? terminal_stamp() + value : value);
 }
 
-void ui_showMessage(const char* text, const char* caption, MessageKind) {
+// Errors and warnings on standard error; a plain box (the end of a backup) says the job is
+// done, so it goes where the update's last line goes.
+void ui_showMessage(const char* text, const char* caption, MessageKind kind) {
     std::lock_guard<std::mutex> guard(terminalLock);
-    int slot = terminal_slotOf(text);
-    if (slot >= 0)
-        lastMessageSlot = slot;
     progress_clear();
     std::fflush(stdout);
     // A box whose caption is its text (the end of a backup) says it once.
     std::string body = text ? text : "";
     if (caption && caption[0] && !(text && std::strcmp(caption, text) == 0))
         body = std::string(caption) + ": " + body;
-    output_line(stderr, body);
+    output_line(kind == MessagePlain || kind == MessageInfo ? stdout : stderr, body);
 }
 
 void ui_setJobRunning(bool) {}

@@ -14,9 +14,5 @@ void terminal_setStamped(bool stamped);
 // How often status part 0 has been written; the monitor writes it after its first look.
 int terminal_statusWrites();
 std::string terminal_status(int part);
-// The language slot of the last message shown, when its text was a slot's own; else -1.
-int terminal_lastMessageSlot();
-// The slot whose text this is (the very text of the table, not a copy), or -1.
-int terminal_slotOf(const char* text);
 // "HH:MM:SS " of now, local time.
 std::string terminal_stamp();

@@ -16,6 +16,7 @@
 #include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/build.h"
+#include "superfile/layout.h"
 
 namespace {
 
@@ -39,42 +40,45 @@ int checkTarget(const std::string& outFile) {
     return 0;
 }
 
-int checkSettings(const std::string& outFile, int blockSize) {
-    return job_checkPath(appState.installPath) != 0 || job_checkPath(appState.workDir) != 0 ||
-                   job_checkPath(outFile) != 0 || job_checkBlockSize(blockSize) != 0 ||
-                   checkTarget(outFile) != 0
-               ? -1
-               : 0;
+JobOutcome checkSettings(const std::string& outFile, int blockSize) {
+    if (job_checkPath(appState.installPath) != 0 || job_checkBlockSize(blockSize) != 0)
+        return outcome_refused(RefusedSettings);
+    if (job_checkPath(appState.workDir) != 0)
+        return outcome_refused(RefusedWorkFolder);
+    if (job_checkPath(outFile) != 0 || checkTarget(outFile) != 0)
+        return outcome_refused(RefusedTarget);
+    return outcome_done();
 }
 
-int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSize) {
+JobOutcome backupSteps(const std::string& outFile, const BackupRows& rows, int blockSize) {
     if (outFile.empty()) {
         msg_warn(SlotBackupNoFile);
-        return -1;
+        return outcome_refused(RefusedTarget);
     }
-    if (checkSettings(outFile, blockSize) != 0)
-        return -1;
+    JobOutcome outcome = checkSettings(outFile, blockSize);
+    if (!outcome_isDone(outcome))
+        return outcome;
     FolderLock lock;
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
-        return -1;
+        return outcome_refused(RefusedWorkFolder);
     if (!link_waitForPhone()) {
         msg_warn(SlotBackupNoPhone);
-        return -1;
+        return outcome_noPhone();
     }
     link_takePhone();
-    int result = backup_readGroups(outFile, rows, blockSize);
+    outcome = backup_readGroups(outFile, rows, blockSize);
     link_releasePhone();
-    return result;
+    return outcome;
 }
 
 } // namespace
 
-int backup_checkBeforeWait(const std::string& outFile, int blockSize) {
+JobOutcome backup_checkBeforeWait(const std::string& outFile, int blockSize) {
+    JobOutcome outcome = checkSettings(outFile, blockSize);
     FolderLock lock;
-    return checkSettings(outFile, blockSize) != 0 ||
-                   job_takeWorkFolder(appState.workDir, &lock) != 0
-               ? -1
-               : 0;
+    if (outcome_isDone(outcome) && job_takeWorkFolder(appState.workDir, &lock) != 0)
+        return outcome_refused(RefusedWorkFolder);
+    return outcome;
 }
 
 BackupRows backup_tickedRows() {
@@ -84,15 +88,30 @@ BackupRows backup_tickedRows() {
     return rows;
 }
 
-int backup_readGroups(const std::string& outFile, const BackupRows& rows, int blockSize) {
+JobOutcome backup_readGroups(const std::string& outFile, const BackupRows& rows, int blockSize) {
     CodeGroup groups[OfferedRowCount] = {};
     uint64_t total = 0;
+    int ticked = 0;
     for (int row = 0; row < OfferedRowCount; ++row) {
-        if (rows.ticked[row] && catalogue_lookup(OfferedGroups[row], &groups[row]) != 0)
-            return -1;
+        if (!rows.ticked[row])
+            continue;
+        if (catalogue_lookup(OfferedGroups[row], &groups[row]) != 0)
+            return outcome_refused(RefusedSettings);
         total += readOutBytes(groups[row]);
+        ++ticked;
     }
     jobProgress_begin(total);
+
+    // The loader as a step of its own, so the progress shows it as such.
+    if (ticked > 0 && !flash_loaderRunning()) {
+        jobProgress_step(JobStepLoader);
+        jobProgress_item(0, LoaderAddress, 0);
+        if (flash_startReadLoader(blockSize) != 0) {
+            job_reportStop(SlotBackupStopLoader, "", SlotStateBackup);
+            return outcome_failed(PhoneInBootLoader);
+        }
+    }
+    jobProgress_step(JobStepRead, ticked);
 
     CodeGroupSelection selection;
     selection_clear(&selection);
@@ -102,15 +121,16 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows, int bl
             continue;
         const CodeGroup& group = groups[row];
         selection_set(&selection, group.number);
-        jobProgress_item(readOutBytes(group));
+        jobProgress_item(readOutBytes(group), group.start, count + 1);
         // A failed read-out has shown its own message where it has one; the phone keeps
         // running the loader and nothing is built.
         if (flash_readRange(group.start, catalogue_endAddress(group), row, blockSize) != 0) {
-            if (!flash_loaderRunning())
+            if (!flash_loaderRunning()) {
                 job_reportStop(SlotBackupStopLoader, "", SlotStateBackup);
-            else
-                job_reportStop(SlotBackupStopRead, job_placeName(group.start), SlotStateBackup);
-            return -1;
+                return outcome_failed(PhoneInBootLoader);
+            }
+            job_reportStop(SlotBackupStopRead, job_placeName(group.start), SlotStateBackup);
+            return outcome_failed(PhoneReadOutStopped);
         }
         jobProgress_itemDone();
         ++count;
@@ -122,41 +142,43 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows, int bl
         // No completion message and no POWER_DOWN: the read-out images stay in the work
         // folder and the phone stays in the loader, so the user can try again.
         msg_errorWithPath(SlotBuildFailed, outFile);
-        return -1;
+        return outcome_failed(PhoneReadOutStopped);
     }
+    jobProgress_end();
     ui_setProgress(0);
     const char* complete = appState.texts.slots[SlotBackupDone];
     ui_showMessage(complete, complete, MessagePlain);
     flash_powerDown();
-    return 0;
+    return outcome_done();
 }
 
-int backup_run(const std::string& outFile, const BackupRows& rows, int blockSize) {
+JobOutcome backup_run(const std::string& outFile, const BackupRows& rows, int blockSize) {
     ui_setJobRunning(true);
-    int result = backupSteps(outFile, rows, blockSize);
+    JobOutcome outcome = backupSteps(outFile, rows, blockSize);
+    jobProgress_end();
     ui_setJobRunning(false);
-    return result;
+    return outcome;
 }
 
-int backup_run(const std::string& outFile, const BackupRows& rows) {
+JobOutcome backup_run(const std::string& outFile, const BackupRows& rows) {
     return backup_run(outFile, rows, appState.writeSpeed);
 }
 
-int backup_thread() {
+JobOutcome backup_thread() {
     std::string outFile = appState.selectedFile;
     return backup_run(outFile, backup_tickedRows());
 }
 
-int backup_start(std::function<void(int)> done) {
+int backup_start(std::function<void(JobOutcome)> done) {
     // Copies taken here, on the thread that changes them (Options writes writeSpeed).
     std::string outFile = appState.selectedFile;
     int blockSize = appState.writeSpeed;
     BackupRows rows = backup_tickedRows();
     return thread_start(
         [outFile, rows, blockSize, done = std::move(done)] {
-            int result = backup_run(outFile, rows, blockSize);
+            JobOutcome outcome = backup_run(outFile, rows, blockSize);
             if (done)
-                done(result);
+                done(outcome);
         },
         true);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "jobs/outcome.h"
 #include "superfile/catalogue.h"
 
 // Which rows of the code-group list a backup reads, in row order (CG1 .. CG18).
@@ -13,22 +14,22 @@ struct BackupRows {
 // The rows ticked now, asked through ui_isGroupTicked.
 BackupRows backup_tickedRows();
 // Runs a whole backup on the calling thread (a worker): checks the target, waits for the
-// phone, reads the rows and builds outFile. Shows every failure itself. 0 done, -1 failed.
-// blockSize is the job's copy of the write speed, for the loader upload.
-int backup_run(const std::string& outFile, const BackupRows& rows, int blockSize);
+// phone, reads the rows and builds outFile. Shows every failure itself; how it ended is the
+// outcome. blockSize is the job's copy of the write speed, for the loader upload.
+JobOutcome backup_run(const std::string& outFile, const BackupRows& rows, int blockSize);
 // As above with appState.writeSpeed, read on the calling thread.
-int backup_run(const std::string& outFile, const BackupRows& rows);
+JobOutcome backup_run(const std::string& outFile, const BackupRows& rows);
 // Thread routine: a backup into a copy of appState.selectedFile of the rows ticked as it starts.
-int backup_thread();
+JobOutcome backup_thread();
 // Starts backup_run on a worker thread at raised priority with copies of
 // appState.selectedFile, appState.writeSpeed and of the ticked rows taken now, on the calling
-// thread. done, if given, receives the result on the worker as its last act. 0 when started, -1
-// otherwise.
-int backup_start(std::function<void(int)> done = {});
+// thread. done, if given, receives the outcome on the worker as its last act. 0 when started,
+// -1 otherwise.
+int backup_start(std::function<void(JobOutcome)> done = {});
 // Reads the rows, builds outFile from the read-out images, tells the user and powers the
-// phone down. The caller holds the phone. 0, or -1 when a read-out or the build failed.
-int backup_readGroups(const std::string& outFile, const BackupRows& rows, int blockSize);
+// phone down. The caller holds the phone. Publishes its step in jobProgress.
+JobOutcome backup_readGroups(const std::string& outFile, const BackupRows& rows, int blockSize);
 // For a caller that waits for the phone itself (the command line): the paths, the target,
-// the block size and whether the work folder is free, judged as the job will. 0, or -1
-// after the message.
-int backup_checkBeforeWait(const std::string& outFile, int blockSize);
+// the block size and whether the work folder is free, judged as the job will. Done, or the
+// refusal after its message.
+JobOutcome backup_checkBeforeWait(const std::string& outFile, int blockSize);

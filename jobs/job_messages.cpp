@@ -16,12 +16,10 @@ const char* slotText(TextSlot slot) {
 
 std::string job_placeName(uint32_t address) {
     char text[64];
-    for (int n = 1; n < CodeGroupCount; ++n) {
-        const CodeGroup& group = CodeGroupCatalogue[n];
-        if (group.size != 0 && group.start == address) {
-            std::snprintf(text, sizeof text, "CG%d at 0x%08X", n, static_cast<unsigned>(address));
-            return text;
-        }
+    int number = catalogue_groupAt(address);
+    if (number > 0) {
+        std::snprintf(text, sizeof text, "CG%d at 0x%08X", number, static_cast<unsigned>(address));
+        return text;
     }
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(address));
     return text;

@@ -90,13 +90,13 @@ int checkSet(const std::vector<uint32_t>& addresses) {
 }
 
 // The image set the splitter wrote, judged before any wait for the phone.
-int checkWrittenSet() {
+JobOutcome checkWrittenSet() {
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
         msg_error(SlotListOpen);
-        return -1;
+        return outcome_refused(RefusedWorkFolder);
     }
-    return checkSet(addresses);
+    return checkSet(addresses) == 0 ? outcome_done() : outcome_refused(RefusedFile);
 }
 
 int eraseStep(uint32_t firstGroup) {
@@ -104,99 +104,110 @@ int eraseStep(uint32_t firstGroup) {
     return flash_eraseAndWriteMap(firstGroup);
 }
 
-int checkSettings(int blockSize) {
-    return job_checkPath(appState.installPath) != 0 || job_checkPath(appState.workDir) != 0 ||
-                   job_checkBlockSize(blockSize) != 0
-               ? -1
-               : 0;
+JobOutcome checkSettings(int blockSize) {
+    if (job_checkPath(appState.installPath) != 0 || job_checkBlockSize(blockSize) != 0)
+        return outcome_refused(RefusedSettings);
+    if (job_checkPath(appState.workDir) != 0)
+        return outcome_refused(RefusedWorkFolder);
+    return outcome_done();
 }
 
-int updateSteps(const std::string& flashFile, int blockSize) {
+JobOutcome updateSteps(const std::string& flashFile, int blockSize) {
     // Everything that can be judged without the phone is judged before the wait for it.
-    if (checkSettings(blockSize) != 0)
-        return -1;
+    JobOutcome outcome = checkSettings(blockSize);
+    if (!outcome_isDone(outcome))
+        return outcome;
     // Held to the end: a split or build into the same folder meanwhile would change the
     // set under the writes.
     FolderLock lock;
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
-        return -1;
+        return outcome_refused(RefusedWorkFolder);
     if (flashFile.empty() || !file_exists(flashFile.c_str())) {
         msg_warn(SlotUpdateNoFile);
-        return -1;
+        return outcome_refused(RefusedFile);
     }
     if (filecheck_beforeUpdate(flashFile) != 0)
-        return -1;
-    if (job_splitFlashFile(flashFile) != 0) {
+        return outcome_refused(RefusedFile);
+    SplitFailure why = SplitOk;
+    if (job_splitFlashFile(flashFile, &why) != 0) {
         msg_warn(SlotSplitFailed);
-        return -1;
+        return outcome_refused(why == SplitWriteFailed ? RefusedWorkFolder : RefusedFile);
     }
-    if (checkWrittenSet() != 0)
-        return -1;
+    outcome = checkWrittenSet();
+    if (!outcome_isDone(outcome))
+        return outcome;
     if (!link_waitForPhone()) {
         msg_warn(SlotUpdateNoPhone);
-        return -1;
+        return outcome_noPhone();
     }
     link_takePhone();
-    int result = update_flash(blockSize);
+    outcome = update_flash(blockSize);
     link_releasePhone();
-    return result;
+    return outcome;
 }
 
 } // namespace
 
-int update_checkBeforeWait(int blockSize) {
+JobOutcome update_checkBeforeWait(int blockSize) {
+    JobOutcome outcome = checkSettings(blockSize);
     FolderLock lock;
-    return checkSettings(blockSize) != 0 || job_takeWorkFolder(appState.workDir, &lock) != 0 ? -1
-                                                                                             : 0;
+    if (outcome_isDone(outcome) && job_takeWorkFolder(appState.workDir, &lock) != 0)
+        return outcome_refused(RefusedWorkFolder);
+    return outcome;
 }
 
-int update_flash(int blockSize) {
+JobOutcome update_flash(int blockSize) {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
         msg_error(SlotListOpen);
-        return -1;
+        return outcome_refused(RefusedWorkFolder);
     }
     if (checkSet(addresses) != 0)
-        return -1;
+        return outcome_refused(RefusedFile);
 
     uint64_t total = 0;
     for (uint32_t address : addresses)
         total += fileSize(imagePath(address));
     jobProgress_begin(total);
+    int images = int(addresses.size());
 
     for (size_t i = 0; i < addresses.size(); ++i) {
         std::string path = imagePath(addresses[i]);
-        jobProgress_item(fileSize(path));
+        jobProgress_item(fileSize(path), addresses[i], int(i) + 1);
         if (i == 0) {
+            jobProgress_step(JobStepLoader, images);
             msg_log(SlotLoaderUpload);
             if (flash_startLoader(path.c_str(), addresses[i], blockSize) != 0) {
                 job_reportStop(SlotUpdateStopLoader, "", SlotStateBootLoader);
-                return -1;
+                return outcome_failed(PhoneInBootLoader);
             }
             jobProgress_itemDone();
             continue;
         }
         if (i == 1) {
+            jobProgress_step(JobStepErase);
             msg_log(SlotEraseBegin);
+            ui_setProgress(0); // the erase has no percentages of its own
             // Writing over memory that was not erased would leave the phone neither old
             // nor new: a failed erase step ends the update with the set kept for a rerun.
             if (eraseStep(addresses[i]) != 0) {
                 job_reportStop(SlotUpdateStopErase, "", SlotStateLoaderRunning);
-                return -1;
+                return outcome_failed(PhoneLoaderRunning);
             }
             msg_log(SlotEraseDone);
+            jobProgress_step(JobStepWrite, images);
         }
         if (flash_writeImage(path.c_str(), addresses[i], blockSize) != 0) {
             job_reportStop(SlotUpdateStopImage, job_placeName(addresses[i]), SlotStateErased);
-            return -1;
+            return outcome_failed(PhoneErased);
         }
         jobProgress_itemDone();
     }
 
     // Read back before the set is removed and the phone restarted.
     if (appState.verifyAfterWrite && verify_writtenImages(addresses, blockSize) != 0)
-        return -1;
+        return outcome_failed(PhoneWrittenNotRestarted);
     // Said only when it is so; files left behind are named, but the phone is updated.
     if (imageset_remove(appState.workDir) == 0)
         msg_log(SlotGroupsWritten);
@@ -204,35 +215,37 @@ int update_flash(int blockSize) {
         msg_errorWithPath(SlotSetNotRemoved, appState.workDir);
     flash_restart();
     msg_log(SlotPhoneRestarted);
+    jobProgress_end();
     ui_setProgress(0);
-    return 0;
+    return outcome_done();
 }
 
-int update_run(const std::string& flashFile, int blockSize) {
+JobOutcome update_run(const std::string& flashFile, int blockSize) {
     ui_setJobRunning(true);
-    int result = updateSteps(flashFile, blockSize);
+    JobOutcome outcome = updateSteps(flashFile, blockSize);
+    jobProgress_end();
     ui_setJobRunning(false);
-    return result;
+    return outcome;
 }
 
-int update_run(const std::string& flashFile) {
+JobOutcome update_run(const std::string& flashFile) {
     return update_run(flashFile, appState.writeSpeed);
 }
 
-int update_thread() {
+JobOutcome update_thread() {
     std::string flashFile = appState.selectedFile;
     return update_run(flashFile);
 }
 
-int update_start(std::function<void(int)> done) {
+int update_start(std::function<void(JobOutcome)> done) {
     // Copies taken here, on the thread that changes them (Options writes writeSpeed).
     std::string flashFile = appState.selectedFile;
     int blockSize = appState.writeSpeed;
     return thread_start(
         [flashFile, blockSize, done = std::move(done)] {
-            int result = update_run(flashFile, blockSize);
+            JobOutcome outcome = update_run(flashFile, blockSize);
             if (done)
-                done(result);
+                done(outcome);
         },
         true);
 }

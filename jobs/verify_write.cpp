@@ -25,11 +25,9 @@ const char* slot(int n) {
 }
 
 std::string groupName(uint32_t address) {
-    for (int n = 1; n < CodeGroupCount; ++n) {
-        const CodeGroup& group = CodeGroupCatalogue[n];
-        if (group.size != 0 && group.start == address && group.label != nullptr)
-            return group.label;
-    }
+    int number = catalogue_groupAt(address);
+    if (number > 0 && CodeGroupCatalogue[number].label != nullptr)
+        return CodeGroupCatalogue[number].label;
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", unsigned(address));
     return text;
@@ -138,12 +136,13 @@ int verify_writtenImages(const std::vector<uint32_t>& addresses, int blockSize) 
         total += sizes[i];
     }
     jobProgress_begin(total);
+    jobProgress_step(JobStepVerify, int(count));
     for (size_t i = 1; i < addresses.size(); ++i) {
         std::string name = groupName(addresses[i]);
         char position[32];
         std::snprintf(position, sizeof position, " %zu/%zu", i, count);
         ui_appendLog((std::string(slot(SlotVerifying)) + " " + name + position).c_str());
-        jobProgress_item(sizes[i]);
+        jobProgress_item(sizes[i], addresses[i], int(i));
         if (verifyImage(addresses[i], name, blockSize) != 0)
             return -1;
         jobProgress_itemDone();

@@ -169,16 +169,22 @@ int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
     return 0;
 }
 
+int flash_startReadLoader(int blockSize) {
+    if (flash_loaderRunning())
+        return 0;
+    std::string loaderPath = path_join(appState.installPath, LoaderFileName);
+    if (flash_startLoader(loaderPath.c_str(), LoaderAddress, blockSize) < 0)
+        return -1;
+    if (flash_queryInfo() < 0)
+        return -1;
+    flash_setLoaderRunning(true);
+    return 0;
+}
+
 int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize) {
     ui_setProgress(0);
-    if (!flash_loaderRunning()) {
-        std::string loaderPath = path_join(appState.installPath, LoaderFileName);
-        if (flash_startLoader(loaderPath.c_str(), LoaderAddress, blockSize) < 0)
-            return -1;
-        if (flash_queryInfo() < 0)
-            return -1;
-        flash_setLoaderRunning(true);
-    }
+    if (flash_startReadLoader(blockSize) < 0)
+        return -1;
 
     std::string imagePath = path_join(appState.workDir, path_imageName(start));
     std::string partPath = imagePath + ".part";

@@ -13,9 +13,13 @@ constexpr int ReadAnswerSize = 1280;
 int flash_writeImage(const char* path, uint32_t startAddress, int blockSize);
 // flash_writeImage, then RQRC of the loader's range and JUMP to loadAddress + 16.
 int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize);
-// Reads [start, end) in 1024-byte steps into path_join(appState.workDir,
-// path_imageName(start)); the first read-out of a connection uploads and starts
+// Unless the read-out's RAM loader runs already: uploads and starts
 // path_join(appState.installPath, "Default.ldr") and runs the identification queries.
+// blockSize is for the loader. 0, or -1 after a message.
+int flash_startReadLoader(int blockSize);
+// Reads [start, end) in 1024-byte steps into path_join(appState.workDir,
+// path_imageName(start)); the first read-out of a connection starts the loader first
+// (flash_startReadLoader).
 // row is the code-group list row that shows the progress; blockSize is for the loader.
 // The image is written under a temporary name and takes its own once the range is
 // complete, so a cut-off read-out never passes for a whole image. 0, or -1 after a message.

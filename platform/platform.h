@@ -65,6 +65,8 @@ int thread_start(std::function<void()> fn, bool aboveNormal);
 
 // The calendar fields of a time in UTC; 0 or -1.
 int clock_utc(time_t when, struct tm* fields);
+// The calendar fields of a time in the local time zone; 0 or -1.
+int clock_local(time_t when, struct tm* fields);
 
 // The running program's module handle (HINSTANCE on Windows); nullptr elsewhere.
 void* process_instance();

@@ -6,6 +6,10 @@ int clock_utc(time_t when, struct tm* fields) {
     return gmtime_r(&when, fields) != nullptr ? 0 : -1;
 }
 
+int clock_local(time_t when, struct tm* fields) {
+    return localtime_r(&when, fields) != nullptr ? 0 : -1;
+}
+
 void* process_instance() {
     return nullptr;
 }

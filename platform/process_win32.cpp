@@ -8,6 +8,10 @@ int clock_utc(time_t when, struct tm* fields) {
     return gmtime_s(fields, &when) == 0 ? 0 : -1;
 }
 
+int clock_local(time_t when, struct tm* fields) {
+    return localtime_s(fields, &when) == 0 ? 0 : -1;
+}
+
 void* process_instance() {
     return GetModuleHandleA(nullptr);
 }

@@ -36,6 +36,15 @@ int catalogue_lookup(int number, CodeGroup* out) {
     return 0;
 }
 
+int catalogue_groupAt(uint32_t address) {
+    for (int n = 1; n < CodeGroupCount; ++n) {
+        const CodeGroup& group = CodeGroupCatalogue[n];
+        if (group.size != 0 && group.start == address)
+            return n;
+    }
+    return -1;
+}
+
 int catalogue_rowOfGroup(int number) {
     for (int row = 0; row < OfferedRowCount; ++row)
         if (OfferedGroups[row] == number)

@@ -21,6 +21,9 @@ extern const int OfferedGroups[OfferedRowCount];
 
 // 0 on success with *out set; -1 for a number outside 0..18 or an undefined group.
 int catalogue_lookup(int number, CodeGroup* out);
+// The code group (1..18) whose image begins at address, or -1: the one look-up of which
+// group an image or a read-out is.
+int catalogue_groupAt(uint32_t address);
 // Row of an offered group, or -1.
 int catalogue_rowOfGroup(int number);
 // Last address (start + size - 1) and list end (start + size) of a group.

@@ -150,11 +150,11 @@ int convert_shxToSuperfile(FILE* in, FILE* out, time_t now) {
     return 0;
 }
 
-int convert_file(const std::string& inPath, const std::string& outPath, std::string* error) {
+int convert_file(const std::string& inPath, const std::string& outPath, ConvertFailure* why) {
     bool fromShx = endsWith(inPath, ".shx"), fromSbf = endsWith(inPath, ".sbf");
     bool toShx = endsWith(outPath, ".shx"), toSbf = endsWith(outPath, ".sbf");
     if (!((fromSbf && toShx) || (fromShx && toSbf))) {
-        *error = "convert turns an .sbf into an .shx or an .shx into an .sbf";
+        *why = ConvertWrongKinds;
         return -1;
     }
     std::string tempPath = outPath + ".partial";
@@ -162,34 +162,34 @@ int convert_file(const std::string& inPath, const std::string& outPath, std::str
     {
         File out = file_open(tempPath, "wb");
         if (!out) {
-            *error = "cannot create " + tempPath;
+            *why = ConvertCannotWrite;
             return -1;
         }
         std::setvbuf(out.get(), nullptr, _IOFBF, 256 * 1024);
         if (fromSbf) {
             FileView view;
             if (fileview_open(inPath, &view, true) != 0)
-                *error = "cannot read " + inPath;
+                *why = ConvertCannotRead;
             else if (convert_superfileToShx(view.data, view.size, out.get()) != 0)
-                *error = "cannot write " + tempPath;
+                *why = ConvertCannotWrite;
             else
                 result = 0;
         } else {
             File in = file_open(inPath, "rb");
             if (!in)
-                *error = "cannot read " + inPath;
+                *why = ConvertCannotRead;
             else if (convert_shxToSuperfile(in.get(), out.get(), std::time(nullptr)) != 0)
-                *error = "cannot convert " + inPath + " into " + tempPath;
+                *why = ConvertCannotConvert;
             else
                 result = 0;
         }
         if (file_close(&out) != 0 && result == 0) {
-            *error = "cannot write " + tempPath;
+            *why = ConvertCannotWrite;
             result = -1;
         }
     }
     if (result == 0 && file_replace(tempPath.c_str(), outPath.c_str()) != 0) {
-        *error = "cannot rename " + tempPath + " to " + outPath;
+        *why = ConvertCannotWrite;
         result = -1;
     }
     if (result != 0)

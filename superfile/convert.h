@@ -13,7 +13,15 @@ int convert_superfileToShx(const uint8_t* data, size_t size, FILE* out);
 // loader's and the code groups'). out must be seekable. 0 or -1.
 int convert_shxToSuperfile(FILE* in, FILE* out, time_t now);
 
+enum ConvertFailure {
+    ConvertOk = 0,
+    ConvertWrongKinds,    // the names' endings are not .sbf and .shx, one each
+    ConvertCannotRead,    // the input cannot be read
+    ConvertCannotConvert, // the input's records cannot be turned into the other form
+    ConvertCannotWrite,   // the output (its temporary file) cannot be created, written or renamed
+};
+
 // Converts inPath to outPath by their names' endings (.sbf or .shx, in either case), through
 // a temporary file beside outPath that is renamed at the end. Does not check the input;
-// the caller does. 0, or -1 with a reason in *error.
-int convert_file(const std::string& inPath, const std::string& outPath, std::string* error);
+// the caller does. 0, or -1 with the reason in *why.
+int convert_file(const std::string& inPath, const std::string& outPath, ConvertFailure* why);

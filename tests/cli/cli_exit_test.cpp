@@ -57,7 +57,10 @@ TEST(CliExit, StatusTellsUsageErrorsFromFailures) {
         {"--device 1-2 update x.sbf", 2},
         {"--wait -2 update x.sbf", 2},
         {"--quiet=yes info x.sbf", 2}, // a flag takes no value
-        {"update absent.sbf", 4},      // refused before any look for a phone
+        {"-qV", 0},                    // short flags bundled
+        {"-qx info x.sbf", 2},
+        {"-qh info", 0},
+        {"update absent.sbf", 4}, // refused before any look for a phone
         {"update not-a-superfile.sbf", 4},
         {"backup out.sbf", 4}, // no Default.ldr to start the read-out with
     };

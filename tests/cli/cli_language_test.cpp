@@ -101,7 +101,7 @@ std::vector<std::string> cliSlots(const std::string& file) {
     auto* table = new TextTable{};
     EXPECT_EQ(lang_loadInto(table, (std::string(VANTREL_LANG_DIR) + "/" + file).c_str()), 0);
     std::vector<std::string> texts;
-    for (int slot = SlotCliUsage; slot < SlotCliEnd; ++slot)
+    for (int slot = SlotCliUsage; slot <= SlotLastInUse; ++slot)
         texts.push_back(table->slots[slot]);
     EXPECT_STREQ(table->slots[SlotLastInUse + 1], "") << file << " has slots beyond the last name";
     delete table;
@@ -121,8 +121,6 @@ TEST(CliLanguage, BothFilesHoldEveryCommandLineText) {
     ASSERT_EQ(english.size(), italian.size());
     for (size_t i = 0; i < english.size(); ++i) {
         int slot = SlotCliUsage + int(i);
-        // The program's own default is the English file's text, so the two never drift.
-        EXPECT_EQ(english[i], cli_defaultText(slot)) << "slot " << slot;
         EXPECT_FALSE(italian[i].empty()) << "slot " << slot;
         EXPECT_EQ(placeholders(english[i]), placeholders(italian[i])) << "slot " << slot;
     }

@@ -21,7 +21,8 @@ TEST_F(E2eBackup, AllEightGroupsComeBackByteForByte) {
     std::string out = root + "/backup.sbf";
     RunResult result = run({"backup", out});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_NE((result.out + result.err).find(text(SlotBackupDone)), std::string::npos);
+    EXPECT_NE(result.out.find(text(SlotBackupDone)), std::string::npos)
+        << result.out; // where the update says it
     EXPECT_EQ(sentCount("POWER_DOWN"), 1);
 
     std::string splitDir = root + "/split";

@@ -81,6 +81,52 @@ TEST_F(E2eCli, ExitStatusTellsWhatHappened) {
     }
 }
 
+// The status comes from how the job ended, not from the words it said: a language file
+// whose every text is the same words changes none of them.
+TEST_F(E2eCli, ExitStatusHoldsUnderALanguageFileOfOneRepeatedText) {
+    std::string sbf = makeSuperfile();
+    std::ifstream english(installDir + "/LangEn.lng");
+    std::ofstream same(installDir + "/LangSame.lng");
+    std::string line;
+    while (std::getline(english, line))
+        same << (line.empty() || line[0] == ';' ? line : "Same=\"the same words\"") << "\n";
+    same.close();
+    languageOption = "LangSame.lng";
+    std::string damaged = root + "/damaged.sbf";
+    std::vector<uint8_t> bytes = readFile(sbf);
+    bytes.resize(bytes.size() / 2); // a record runs past the end
+    writeFile(damaged, bytes);
+    std::string plainFile = root + "/plain-file";
+    writeFile(plainFile, {0});
+    struct Case {
+        std::vector<std::string> args;
+        std::string sim;
+        int status;
+    } cases[] = {
+        {{"--wait", "30", "--work-dir", plainFile + "/work", "update", sbf}, "attached no", 4},
+        {{"--wait", "30", "--work-dir", plainFile + "/work", "backup", root + "/b.sbf"},
+         "attached no",
+         4},
+        {{"update", root + "/absent.sbf"}, "", 4},
+        {{"update", damaged}, "", 4},
+        {{"--force", "update", damaged}, "", 4},
+        {{"--wait", "0", "update", sbf}, "attached no", 3},
+        {{"--wait", "1", "backup", root + "/out.sbf"}, "attached no", 3},
+        {{"update", sbf}, "refuse 1 ERASE", 1},
+        {{"update", sbf}, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown + "/ " + c.sim);
+        RunResult result = run(c.args, c.sim);
+        EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
+        if (c.status != 0) // the file's words were the ones shown
+            EXPECT_NE(result.err.find("the same words"), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(E2eCli, InterruptBeforeThePhoneIsTakenExits130) {
     std::string sbf = makeSuperfile();
     startBackground({"--wait", "-1", "update", sbf}, "attached no");
@@ -293,6 +339,74 @@ TEST_F(E2eCli, QuietVerboseAndLogFile) {
     EXPECT_TRUE(std::regex_search(verbose.err, std::regex(R"(>> RQVN 6)"))) << verbose.err;
     EXPECT_TRUE(std::regex_search(verbose.err, std::regex(R"(>> BIN \d+ hex:)")));
     EXPECT_FALSE(contains(verbose.out, ">> "));
+}
+
+// Every command's lines reach the log, and a second run is added behind the first.
+TEST_F(E2eCli, LogHoldsEveryCommandsLinesAndAppends) {
+    std::string sbf = makeSuperfile();
+    std::string logFile = root + "/all.log";
+    std::string shx = root + "/flash.shx";
+    std::vector<std::vector<std::string>> commands = {
+        {"info", sbf}, {"verify", sbf}, {"convert", sbf, shx}, {"split", sbf}, {"devices"}};
+    std::string printed;
+    for (const std::vector<std::string>& args : commands) {
+        std::vector<std::string> all = {"--log", logFile};
+        all.insert(all.end(), args.begin(), args.end());
+        RunResult result = run(all);
+        EXPECT_EQ(result.exitCode, 0) << args[0] << result.err;
+        printed += result.out + result.err;
+    }
+    std::ifstream in(logFile);
+    std::stringstream log;
+    log << in.rdbuf();
+    for (const std::string& line : lines(printed))
+        EXPECT_TRUE(contains(log.str(), line)) << "not in the log: " << line;
+    // Five runs, four of them behind an earlier one.
+    EXPECT_EQ(
+        std::regex_search(log.str(), std::regex(R"(----- \d{4}-\d\d-\d\d \d\d:\d\d:\d\d -----)")),
+        true);
+    int separators = 0;
+    for (const std::string& line : lines(log.str()))
+        separators += line.rfind("----- ", 0) == 0;
+    EXPECT_EQ(separators, 4) << log.str();
+}
+
+// A log named like the flash file or the backup is refused before it is opened.
+TEST_F(E2eCli, LogThatIsTheCommandsOwnFileIsRefused) {
+    std::string sbf = makeSuperfile();
+    std::vector<uint8_t> before = readFile(sbf);
+    RunResult update = run({"update", sbf, "--log", sbf});
+    EXPECT_EQ(update.exitCode, 2) << update.err;
+    EXPECT_TRUE(contains(update.err, text(SlotCliErrLogIsJobFile))) << update.err;
+    EXPECT_EQ(readFile(sbf), before);
+    EXPECT_EQ(sentCount("ADDR"), 0);
+    // Named another way, and a backup target that does not exist yet.
+    EXPECT_EQ(run({"info", sbf, "--log", root + "/./flash.sbf"}).exitCode, 2);
+    EXPECT_EQ(run({"backup", root + "/new.sbf", "--log", root + "/new.sbf"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(root + "/new.sbf"));
+}
+
+// Both jobs say they are done on standard output.
+TEST_F(E2eCli, CompletionOfBothJobsOnStandardOutput) {
+    std::string sbf = makeSuperfile();
+    RunResult update = run({"update", sbf});
+    ASSERT_EQ(update.exitCode, 0) << update.err;
+    RunResult backup = run({"backup", root + "/b.sbf", "--groups", "18"});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err;
+    EXPECT_TRUE(contains(update.out, text(SlotPhoneRestarted))) << update.out;
+    EXPECT_TRUE(contains(backup.out, text(SlotBackupDone))) << backup.out;
+    EXPECT_TRUE(update.err.empty()) << update.err;
+    EXPECT_TRUE(backup.err.empty()) << backup.err;
+}
+
+// The Italian file's words wherever it has them: convert speaks Italian too.
+TEST_F(E2eCli, ItalianConvertSpeaksItalian) {
+    std::string sbf = makeSuperfile();
+    fs::copy_file(std::string(VANTREL_LANG_DIR) + "/LangIt.lng", installDir + "/LangIt.lng");
+    languageOption = "it";
+    RunResult result = run({"convert", sbf, root + "/flash.shx"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, " scritto da ")) << result.out;
 }
 
 TEST_F(E2eCli, PrivateWorkFolderIsRemoved) {

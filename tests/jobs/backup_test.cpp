@@ -82,7 +82,7 @@ class BackupTest : public JobTest {
 TEST_F(BackupTest, AllRowsAreReadInRowOrderBuiltAndThePhonePoweredDown) {
     ASSERT_TRUE(startMonitor());
     std::string out = root + "/backup.sbf";
-    ASSERT_EQ(backup_run(out, allRows()), 0);
+    ASSERT_EQ(backup_run(out, allRows()).kind, OutcomeDone);
 
     std::vector<uint32_t> expected;
     for (const CodeGroup& g : groups)
@@ -112,12 +112,12 @@ TEST_F(BackupTest, AllRowsAreReadInRowOrderBuiltAndThePhonePoweredDown) {
 
 TEST_F(BackupTest, SecondBackupWithFewerRowsBuildsOnlyThoseAndUploadsTheLoaderAgain) {
     ASSERT_TRUE(startMonitor());
-    ASSERT_EQ(backup_run(root + "/first.sbf", rowsOf({4, 6, 7})), 0);
+    ASSERT_EQ(backup_run(root + "/first.sbf", rowsOf({4, 6, 7})).kind, OutcomeDone);
     // POWER_DOWN ended the connection; the monitor connects again.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!appState.phoneConnected && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(backup_run(root + "/second.sbf", rowsOf({7})), 0);
+    ASSERT_EQ(backup_run(root + "/second.sbf", rowsOf({7})).kind, OutcomeDone);
     EXPECT_EQ(imagesOf(root + "/second.sbf", root + "/split"),
               (std::vector<uint32_t>{0x08000000, groups[7].start}));
     EXPECT_EQ(count("JUMP"), 2);
@@ -125,7 +125,7 @@ TEST_F(BackupTest, SecondBackupWithFewerRowsBuildsOnlyThoseAndUploadsTheLoaderAg
 
 TEST_F(BackupTest, NoRowTickedBuildsALoaderOnlyFileAndPowersDown) {
     ASSERT_TRUE(startMonitor());
-    ASSERT_EQ(backup_run(root + "/none.sbf", rowsOf({})), 0);
+    ASSERT_EQ(backup_run(root + "/none.sbf", rowsOf({})).kind, OutcomeDone);
     EXPECT_EQ(count("READ"), 0);
     EXPECT_EQ(count("POWER_DOWN"), 1);
     EXPECT_EQ(imagesOf(root + "/none.sbf", root + "/split"), std::vector<uint32_t>{0x08000000});
@@ -136,7 +136,9 @@ TEST_F(BackupTest, SilentReadInTheThirdGroupBuildsNothingAndKeepsThePhoneOn) {
     // Rows 4, 6, 7: CG8 has 256 steps, CG17 200, so READ 460 lies in CG18.
     sim_failNthCommand(SimFault::Silent, 256 + 200 + 1, "READ");
     std::string out = root + "/backup.sbf";
-    EXPECT_EQ(backup_run(out, rowsOf({4, 6, 7})), -1);
+    JobOutcome outcome = backup_run(out, rowsOf({4, 6, 7}));
+    EXPECT_EQ(outcome.kind, OutcomeFailed);
+    EXPECT_EQ(outcome.phone, PhoneReadOutStopped);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(count("POWER_DOWN"), 0);
     EXPECT_EQ(readStarts(),
@@ -159,7 +161,7 @@ TEST_F(BackupTest, FailedBuildNamesTheFileAndDoesNotPowerDown) {
     // finished superfile cannot take its name.
     std::string out = root + "/backup.sbf";
     fs::create_directory(out);
-    EXPECT_EQ(backup_run(out, rowsOf({7})), -1);
+    EXPECT_EQ(backup_run(out, rowsOf({7})).kind, OutcomeFailed);
     UiRecording seen = recorder_snapshot();
     ASSERT_EQ(seen.messages.size(), 1u);
     EXPECT_EQ(seen.messages[0].text, slotText(SlotBuildFailed) + " " + out);
@@ -173,8 +175,8 @@ TEST_F(BackupTest, TargetThatCannotBeCreatedOrBadBlockSizeIsRefusedBeforeAnyWait
     startMonitor(false);
     appState.phoneWaitSeconds = 30;
     std::string missing = root + "/no-such-folder/backup.sbf";
-    EXPECT_EQ(backup_run(missing, rowsOf({7})), -1);
-    EXPECT_EQ(backup_run(root + "/backup.sbf", rowsOf({7}), 20000), -1);
+    EXPECT_EQ(backup_run(missing, rowsOf({7})).refused, RefusedTarget);
+    EXPECT_EQ(backup_run(root + "/backup.sbf", rowsOf({7}), 20000).refused, RefusedSettings);
     EXPECT_EQ(messageTexts(recorder_snapshot()),
               (std::vector<std::string>{
                   slotText(SlotTargetUnusable) + " " + missing + "|" + slotText(SlotErrorCaption),
@@ -187,8 +189,8 @@ TEST_F(BackupTest, MissingTargetOrPhoneWarnsAndSendsNothing) {
     sim_plug(false);
     startMonitor(false);
     appState.phoneWaitSeconds = 0;
-    EXPECT_EQ(backup_run("", allRows()), -1);
-    EXPECT_EQ(backup_run(root + "/backup.sbf", allRows()), -1);
+    EXPECT_EQ(backup_run("", allRows()).refused, RefusedTarget);
+    EXPECT_EQ(backup_run(root + "/backup.sbf", allRows()).kind, OutcomeNoPhone);
     UiRecording seen = recorder_snapshot();
     EXPECT_EQ(messageTexts(seen),
               (std::vector<std::string>{
@@ -203,13 +205,13 @@ TEST_F(BackupTest, ThreadTakesTheTicksAndTargetAsItStarts) {
     appState.selectedFile = root + "/thread.sbf";
     for (int row = 0; row < OfferedRowCount; ++row)
         recorder_setTicked(row, row == 6);
-    std::promise<int> done;
-    ASSERT_EQ(backup_start([&done](int result) { done.set_value(result); }), 0);
+    std::promise<JobOutcome> done;
+    ASSERT_EQ(backup_start([&done](JobOutcome result) { done.set_value(result); }), 0);
     appState.selectedFile = root + "/later.sbf";
     recorder_setTicked(7, true);
-    std::future<int> result = done.get_future();
+    std::future<JobOutcome> result = done.get_future();
     ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    EXPECT_EQ(result.get(), 0);
+    EXPECT_EQ(result.get().kind, OutcomeDone);
     EXPECT_FALSE(fs::exists(root + "/later.sbf"));
     EXPECT_EQ(imagesOf(root + "/thread.sbf", root + "/split"),
               (std::vector<uint32_t>{0x08000000, groups[6].start}));

@@ -72,9 +72,9 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
     appState.writeSpeed = 4096;
     appState.verifyAfterWrite = false; // the read-back has tests of its own
     link_takePhone();
-    int result = update_flash(appState.writeSpeed);
+    JobOutcome result = update_flash(appState.writeSpeed);
     link_releasePhone();
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(result.kind, OutcomeDone);
 
     EXPECT_TRUE(phoneHolds(LoaderAt, loader));
     EXPECT_TRUE(phoneHolds(group(1).start, cg1));
@@ -136,7 +136,7 @@ TEST_F(UpdateTest, SetWithNothingToWriteOrNoLoaderFirstIsRefusedAndSendsNothing)
         recorder_reset();
         writeImageSet(c.images);
         link_takePhone();
-        EXPECT_EQ(update_flash(appState.writeSpeed), -1);
+        EXPECT_EQ(update_flash(appState.writeSpeed).refused, RefusedFile);
         link_releasePhone();
         std::vector<std::string> names = sentNames();
         EXPECT_EQ(std::count_if(names.begin(), names.end(),
@@ -162,9 +162,9 @@ TEST_F(UpdateTest, WorkFilesThatStayAreNamedNotCalledDeleted) {
         }
     });
     link_takePhone();
-    int result = update_flash(appState.writeSpeed);
+    JobOutcome result = update_flash(appState.writeSpeed);
     link_releasePhone();
-    EXPECT_EQ(result, 0); // the phone is updated
+    EXPECT_EQ(result.kind, OutcomeDone); // the phone is updated
     EXPECT_TRUE(phoneHolds(group(4).start, cg4));
     UiRecording r = recorder_snapshot();
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), slotText(SlotGroupsWritten)), 0);
@@ -182,8 +182,8 @@ TEST_F(UpdateTest, WorkFolderHeldByAnotherJobIsRefusedAndNothingIsTouched) {
     FolderLock other;
     bool busy = false;
     ASSERT_EQ(folder_lock(appState.workDir, &other, &busy), 0);
-    EXPECT_EQ(update_run(sbf), -1);
-    EXPECT_EQ(backup_run(root + "/out.sbf", BackupRows{{true}}), -1);
+    EXPECT_EQ(update_run(sbf).refused, RefusedWorkFolder);
+    EXPECT_EQ(backup_run(root + "/out.sbf", BackupRows{{true}}).refused, RefusedWorkFolder);
     EXPECT_EQ(messageTexts(recorder_snapshot()),
               std::vector<std::string>(2, slotText(SlotFolderBusy) + " " + appState.workDir + "|" +
                                               slotText(SlotErrorCaption)));
@@ -197,7 +197,7 @@ TEST_F(UpdateTest, WorkFolderHeldByAnotherJobIsRefusedAndNothingIsTouched) {
     // Once the other job ends, the folder is free again.
     folder_unlock(&other);
     recorder_reset();
-    EXPECT_EQ(update_run(sbf), 0);
+    EXPECT_EQ(update_run(sbf).kind, OutcomeDone);
 }
 
 TEST_F(UpdateTest, BadBlockSizeOrOverlongPathIsRefusedBeforeAnyWait) {
@@ -221,7 +221,7 @@ TEST_F(UpdateTest, BadBlockSizeOrOverlongPathIsRefusedBeforeAnyWait) {
         SCOPED_TRACE(c.blockSize);
         recorder_reset();
         appState.installPath = c.installPath;
-        EXPECT_EQ(update_run(sbf, c.blockSize), -1);
+        EXPECT_EQ(update_run(sbf, c.blockSize).refused, RefusedSettings);
         appState.installPath = install;
         EXPECT_EQ(messageTexts(recorder_snapshot()),
                   std::vector<std::string>{c.message + "|" + slotText(SlotErrorCaption)});
@@ -238,7 +238,7 @@ TEST_F(UpdateTest, MissingOrDamagedListSendsNothing) {
         if (*list)
             writeFile(workPath("CodeGroups.dat"), std::vector<uint8_t>(list, list + strlen(list)));
         link_takePhone();
-        EXPECT_EQ(update_flash(appState.writeSpeed), -1);
+        EXPECT_EQ(update_flash(appState.writeSpeed).refused, RefusedWorkFolder);
         link_releasePhone();
         UiRecording seen = recorder_snapshot();
         ASSERT_EQ(seen.messages.size(), 1u) << list;
@@ -253,7 +253,7 @@ TEST_F(UpdateTest, MissingOrDamagedListSendsNothing) {
 TEST_F(UpdateTest, FromSuperfileLeavesTheImagesInThePhone) {
     std::string sbf = writeSuperfile();
     ASSERT_TRUE(startMonitor());
-    EXPECT_EQ(update_run(sbf), 0);
+    EXPECT_EQ(update_run(sbf).kind, OutcomeDone);
     EXPECT_TRUE(phoneHolds(group(1).start, cg1));
     EXPECT_TRUE(phoneHolds(group(4).start, cg4));
     EXPECT_FALSE(setRemains());
@@ -268,13 +268,13 @@ TEST_F(UpdateTest, StartCopiesTheChosenFileAndWriteSpeedSoLaterChoicesCannotChan
     ASSERT_TRUE(startMonitor());
     appState.selectedFile = sbf;
     appState.writeSpeed = 4096;
-    std::promise<int> done;
-    ASSERT_EQ(update_start([&done](int result) { done.set_value(result); }), 0);
+    std::promise<JobOutcome> done;
+    ASSERT_EQ(update_start([&done](JobOutcome result) { done.set_value(result); }), 0);
     appState.selectedFile = root + "/chosen-later.sbf"; // does not exist
     appState.writeSpeed = 20000;                        // would be refused
-    std::future<int> result = done.get_future();
+    std::future<JobOutcome> result = done.get_future();
     ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    EXPECT_EQ(result.get(), 0);
+    EXPECT_EQ(result.get().kind, OutcomeDone);
     EXPECT_TRUE(phoneHolds(group(1).start, cg1));
     EXPECT_TRUE(recorder_snapshot().messages.empty());
     // 4096-byte blocks throughout: the loader 1, the map 1, CG1 5, CG4 3.
@@ -315,7 +315,7 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
     ASSERT_TRUE(startMonitor());
     for (const Case& c : cases) {
         recorder_reset();
-        EXPECT_EQ(update_run(c.file), -1) << c.file;
+        EXPECT_EQ(update_run(c.file).refused, RefusedFile) << c.file;
         UiRecording seen = recorder_snapshot();
         std::vector<std::string> texts = messageTexts(seen);
         ASSERT_EQ(texts.size(), c.messages.size()) << c.file;
@@ -333,7 +333,7 @@ TEST_F(UpdateTest, NoPhoneStillSplitsThenWarnsAndKeepsTheSet) {
     sim_plug(false);
     startMonitor(false);
     appState.phoneWaitSeconds = 0;
-    EXPECT_EQ(update_run(sbf), -1);
+    EXPECT_EQ(update_run(sbf).kind, OutcomeNoPhone);
     EXPECT_EQ(
         messageTexts(recorder_snapshot()),
         std::vector<std::string>{slotText(SlotUpdateNoPhone) + "|" + slotText(SlotWarningCaption)});
@@ -354,7 +354,9 @@ TEST_F(UpdateTest, FailureMidWayKeepsTheSetAndSendsNoRestart) {
         ASSERT_TRUE(startMonitor());
         // The fourth BIN: the loader's, the map's, then the second block of CG1.
         sim_failNthCommand(c.fault, 4, "BIN");
-        EXPECT_EQ(update_run(sbf), -1);
+        JobOutcome outcome = update_run(sbf);
+        EXPECT_EQ(outcome.kind, OutcomeFailed);
+        EXPECT_EQ(outcome.phone, PhoneErased);
         EXPECT_TRUE(setRemains());
         std::vector<std::string> names = sentNames();
         EXPECT_EQ(std::count(names.begin(), names.end(), "RESTART"), 0);
@@ -371,24 +373,28 @@ TEST_F(UpdateTest, StopMessageNamesTheStepTheReasonAndWhatToDo) {
         int n;
         const char* name;
         std::vector<std::string> parts; // in this order, in the last message
+        PhoneState phone;
     };
     const Case cases[] = {
         {SimFault::Refuse,
          1,
          "JUMP",
-         {slotText(SlotUpdateStopLoader), slotText(SlotWhyRefused), slotText(SlotStateBootLoader)}},
+         {slotText(SlotUpdateStopLoader), slotText(SlotWhyRefused), slotText(SlotStateBootLoader)},
+         PhoneInBootLoader},
         // The fourth BIN: the loader's, the map's, then the second block of CG1.
         {SimFault::Unplug,
          4,
          "BIN",
          {slotText(SlotUpdateStopImage), "CG1 at 0x10040000.", slotText(SlotWhyGone),
-          slotText(SlotStateErased)}},
+          slotText(SlotStateErased)},
+         PhoneErased},
         // ADDR 1 the loader's, 2 the erase step's, 3 to 5 CG1's three blocks, 6 CG4's first.
         {SimFault::Silent,
          6,
          "ADDR",
          {slotText(SlotUpdateStopImage), "CG4 at 0x13BC0000.", slotText(SlotWhyNoAnswer),
-          slotText(SlotStateErased)}},
+          slotText(SlotStateErased)},
+         PhoneErased},
     };
     std::string sbf = writeSuperfile();
     for (const Case& c : cases) {
@@ -397,7 +403,9 @@ TEST_F(UpdateTest, StopMessageNamesTheStepTheReasonAndWhatToDo) {
         recorder_reset();
         ASSERT_TRUE(startMonitor());
         sim_failNthCommand(c.fault, c.n, c.name);
-        EXPECT_EQ(update_run(sbf), -1);
+        JobOutcome outcome = update_run(sbf);
+        EXPECT_EQ(outcome.kind, OutcomeFailed);
+        EXPECT_EQ(outcome.phone, c.phone);
         UiRecording r = recorder_snapshot();
         ASSERT_FALSE(r.messages.empty());
         const std::string& text = r.messages.back().text;
@@ -431,7 +439,9 @@ TEST_F(UpdateTest, FailedEraseStepStopsBeforeAnyImageAndKeepsTheSet) {
         recorder_reset();
         ASSERT_TRUE(startMonitor());
         sim_failNthCommand(c.fault, c.n, c.name);
-        EXPECT_EQ(update_run(sbf), -1);
+        JobOutcome outcome = update_run(sbf);
+        EXPECT_EQ(outcome.kind, OutcomeFailed);
+        EXPECT_EQ(outcome.phone, PhoneLoaderRunning);
         EXPECT_TRUE(phoneHolds(group(1).start, std::vector<uint8_t>(64, 0xFF))); // still erased
         std::vector<std::string> names = sentNames();
         // The monitor asks RQSW again once the job is over.

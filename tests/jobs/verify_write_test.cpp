@@ -28,9 +28,9 @@ class VerifyTest : public JobTest {
         writeImageSet({{0x08000000, loader}, {Cg1, cg1}, {Cg4, cg4}});
         ASSERT_TRUE(startMonitor());
     }
-    int flash() {
+    JobOutcome flash() {
         link_takePhone();
-        int result = update_flash(appState.writeSpeed);
+        JobOutcome result = update_flash(appState.writeSpeed);
         link_releasePhone();
         return result;
     }
@@ -50,7 +50,7 @@ class VerifyTest : public JobTest {
 } // namespace
 
 TEST_F(VerifyTest, CleanWriteIsReadBackGroupByGroupBeforeTheRestart) {
-    ASSERT_EQ(flash(), 0);
+    ASSERT_EQ(flash().kind, OutcomeDone);
     UiRecording seen = recorder_snapshot();
     std::vector<std::string> expected = {slotText(15),
                                          slotText(14),
@@ -93,7 +93,7 @@ TEST_F(VerifyTest, KibThatLandedWrongIsWrittenAgainAndTheUpdateGoesOn) {
         recorder_reset();
         sim_eraseMemory();
         ASSERT_EQ(sim_setScenario(c.scenario), 0);
-        ASSERT_EQ(flash(), 0);
+        ASSERT_EQ(flash().kind, OutcomeDone);
         EXPECT_EQ(sim_memory(Cg1, cg1.size()), cg1);
         EXPECT_EQ(sim_memory(Cg4, cg4.size()), cg4);
         UiRecording seen = recorder_snapshot();
@@ -114,7 +114,9 @@ TEST_F(VerifyTest, KibThatLandedWrongIsWrittenAgainAndTheUpdateGoesOn) {
 
 TEST_F(VerifyTest, KibThatNeverTakesFailsWithoutRestartAndKeepsTheSet) {
     ASSERT_EQ(sim_setScenario("stuck-byte 10041234"), 0);
-    EXPECT_EQ(flash(), -1);
+    JobOutcome outcome = flash();
+    EXPECT_EQ(outcome.kind, OutcomeFailed);
+    EXPECT_EQ(outcome.phone, PhoneWrittenNotRestarted);
     UiRecording seen = recorder_snapshot();
     ASSERT_EQ(seen.messages.size(), 1u);
     EXPECT_EQ(seen.messages[0].text, slotText(SlotVerifyFailed) + " CG1 (Firmware) 0x10041000");
@@ -132,7 +134,7 @@ TEST_F(VerifyTest, KibThatNeverTakesFailsWithoutRestartAndKeepsTheSet) {
 TEST_F(VerifyTest, SwitchedOffReadsNothingBack) {
     appState.verifyAfterWrite = false;
     ASSERT_EQ(sim_setScenario("corrupt-bin 3"), 0);
-    ASSERT_EQ(flash(), 0);
+    ASSERT_EQ(flash().kind, OutcomeDone);
     EXPECT_EQ(count(sentNames(), "READ"), 0);
     // Nothing caught the damage: the reason the read-back is on by default.
     EXPECT_NE(sim_memory(Cg1, cg1.size()), cg1);

@@ -101,6 +101,47 @@ TEST(LangLoad, ShippedFilesFillEverySlotInUse) {
     }
 }
 
+// The order of a file's lines gives the slot; the names in front of '=' say which slot a
+// line is meant for, so a line left out or put in twice shows here.
+TEST(LangLoad, ShippedFilesNameEverySlotInOrder) {
+    for (const char* name : {"LangIt.lng", "LangEn.lng"}) {
+        std::ifstream in(path_join(path_programDir(), name), std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        std::string line;
+        int slot = 0;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == ';' || line == "\r")
+                continue;
+            EXPECT_EQ(line.substr(0, line.find('=')), lang_slotName(slot))
+                << name << " line of slot " << slot;
+            ++slot;
+        }
+        EXPECT_EQ(slot, SlotCountInUse) << name;
+    }
+}
+
+// A file made for the window program holds its 52 texts only: where one of them says what a
+// text of the command line says, the command line shows it before the built-in English.
+TEST(LangLoad, WindowOnlyFileLendsItsTextsOfTheSameMeaning) {
+    std::string content;
+    for (int slot = 0; slot < 52; ++slot)
+        content += std::string(lang_slotName(slot)) + "=\"W" + std::to_string(slot) + "\"\n";
+    std::memset(&appState.texts, 0, sizeof appState.texts);
+    ASSERT_EQ(lang_load(writeTemp("lang_window.lng", content).c_str()), 0);
+    EXPECT_STREQ(appState.texts.slots[SlotCliNoFile], "W40");
+    EXPECT_STREQ(appState.texts.slots[SlotCliNoTarget], "W37");
+    EXPECT_STREQ(appState.texts.slots[SlotCliNoPhoneFound], "W11");
+    // Beyond the window file's texts: English.
+    EXPECT_STREQ(appState.texts.slots[SlotCliBadBlockSize], lang_englishText(SlotCliBadBlockSize));
+    EXPECT_STREQ(appState.texts.slots[SlotCliRamLoader], lang_englishText(SlotCliRamLoader));
+    // A file that has the command line's own text keeps it.
+    for (int slot = 52; slot <= SlotCliNoFile; ++slot)
+        content += std::string(lang_slotName(slot)) + "=\"C" + std::to_string(slot) + "\"\n";
+    std::memset(&appState.texts, 0, sizeof appState.texts);
+    ASSERT_EQ(lang_load(writeTemp("lang_window.lng", content).c_str()), 0);
+    EXPECT_EQ(appState.texts.slots[SlotCliNoFile], "C" + std::to_string(SlotCliNoFile));
+}
+
 TEST(LangLoad, BuiltInEnglishIsTheShippedEnglishFile) {
     auto table = std::make_unique<TextTable>();
     ASSERT_EQ(lang_loadInto(table.get(), path_join(path_programDir(), "LangEn.lng").c_str()), 0);

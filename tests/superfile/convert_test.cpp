@@ -37,9 +37,9 @@ Bytes withoutTime(Bytes bytes) {
 }
 
 int convert(const std::string& in, const std::string& out) {
-    std::string error;
-    int result = convert_file(in, out, &error);
-    EXPECT_EQ(result, 0) << error;
+    ConvertFailure why = ConvertOk;
+    int result = convert_file(in, out, &why);
+    EXPECT_EQ(result, 0) << why;
     return result;
 }
 
@@ -127,9 +127,9 @@ TEST(Convert, WrongEndingsWriteNothing) {
     TempDir dir;
     std::string sbf = buildFixture(dir, {8}, 64);
     for (const char* out : {"same.sbf", "text.txt", "noending"}) {
-        std::string error;
-        EXPECT_EQ(convert_file(sbf, dir.file(out), &error), -1) << out;
-        EXPECT_FALSE(error.empty());
+        ConvertFailure why = ConvertOk;
+        EXPECT_EQ(convert_file(sbf, dir.file(out), &why), -1) << out;
+        EXPECT_EQ(why, ConvertWrongKinds);
         EXPECT_FALSE(std::filesystem::exists(dir.file(out))) << out;
     }
 }
