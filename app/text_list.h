@@ -286,6 +286,11 @@ TEXT_SLOT(
     "No access right to the USB device? The udev rule %1 is installed: join the group plugdev "
     "(sudo usermod -aG plugdev $USER) and log in again, or unplug the phone and plug it in "
     "again.")
+// CliDriverHint: Windows: a phone seen that cannot be opened
+TEXT_SLOT(
+    CliDriverHint,
+    "No access to the phone? Windows needs the libusb-win32 driver for the phone in flash mode "
+    "(USB 22B8:1801); README.txt says how to install it.")
 // The command line's lines that came later.
 TEXT_SLOT(
     CliJobGoesOn,
