@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,12 @@ std::string cli_splitFailureText(SplitFailure why, bool shx, const std::string& 
         return std::string(cli_text(slot)) + " " + path;
     if (why == SplitWriteFailed)
         return std::string(cli_text(SlotCliSetNotWritten)) + " " + appState.workDir;
-    return std::string(cli_text(SlotCliFlashUnreadable)) + " " + path;
+    // Say the plain reason when there is one: no such file, or a folder.
+    std::error_code error;
+    int unreadable = std::filesystem::is_directory(path, error) ? SlotCliFileIsFolder
+                     : !std::filesystem::exists(path, error)    ? SlotCliFileMissing
+                                                                : SlotCliFlashUnreadable;
+    return std::string(cli_text(unreadable)) + " " + path;
 }
 
 int cmd_split(const CliOptions& options) {

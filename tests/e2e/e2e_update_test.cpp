@@ -335,6 +335,21 @@ TEST_F(E2eUpdate, AFolderGivenAsTheFlashFileIsCalledAFolder) {
     EXPECT_EQ(result.err, std::string(text(SlotErrorCaption)) + ": " + text(SlotCliFileIsFolder) +
                               " " + root + "\n");
     EXPECT_EQ(sentCount("ADDR"), 0);
+    // The commands that read a flash file without a phone say the same.
+    for (const char* command : {"info", "split"}) {
+        SCOPED_TRACE(command);
+        RunResult folder = run({command, root});
+        EXPECT_EQ(folder.exitCode, 4);
+        EXPECT_NE(folder.err.find(std::string(text(SlotCliFileIsFolder)) + " " + root),
+                  std::string::npos)
+            << folder.err;
+        RunResult missing = run({command, root + "/nonexistent.sbf"});
+        EXPECT_EQ(missing.exitCode, 4);
+        EXPECT_NE(missing.err.find(std::string(text(SlotCliFileMissing)) + " " + root +
+                                   "/nonexistent.sbf"),
+                  std::string::npos)
+            << missing.err;
+    }
 }
 
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
