@@ -8,8 +8,9 @@
 // A text the caller frees, or null when the value (or the storage) is missing.
 EM_JS(char*, settingsWebRead, (const char* name), {
     try {
-        var value = globalThis.localStorage ? localStorage.getItem("vantrel." + UTF8ToString(name)) : null;
-        if (value === null)
+        var value =
+            globalThis.localStorage ? localStorage.getItem("vantrel." + UTF8ToString(name)) : null;
+        if (value == null)
             return 0;
         var size = lengthBytesUTF8(value) + 1;
         var text = _malloc(size);

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/platform.h"
 
@@ -32,7 +33,8 @@ int nanosleep(const struct timespec* request, struct timespec* remain) {
 // A helper thread of the core (the erase step's ticking clock) cannot run beside the
 // job here: it is accepted and never started, and joining it returns at once.
 int pthread_create(pthread_t* thread, const pthread_attr_t*, void* (*)(void*), void*) {
-    *thread = 0;
+    // Not null, so that std::thread takes it as a thread to join.
+    *thread = reinterpret_cast<pthread_t>(static_cast<uintptr_t>(1));
     return 0;
 }
 

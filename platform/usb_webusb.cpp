@@ -23,29 +23,27 @@ bool bussesFound = false;
 
 } // namespace
 
-EM_JS(int, webusbDeviceCount, (), { return Module.vantrelUsb ? Module.vantrelUsb.deviceCount() : 0; });
+EM_JS(int, webusbDeviceCount, (),
+      { return Module.vantrelUsb ? Module.vantrelUsb.deviceCount() : 0; });
 EM_JS(int, webusbDeviceIds, (int index), { return Module.vantrelUsb.deviceIds(index); });
 EM_ASYNC_JS(int, webusbOpen, (int index), { return await Module.vantrelUsb.open(index); });
 EM_ASYNC_JS(int, webusbClose, (int handle), { return await Module.vantrelUsb.close(handle); });
-EM_ASYNC_JS(int, webusbConfigure, (int handle, int value), {
-    return await Module.vantrelUsb.selectConfiguration(handle, value);
-});
-EM_ASYNC_JS(int, webusbClaim, (int handle, int number), {
-    return await Module.vantrelUsb.claimInterface(handle, number);
-});
-EM_ASYNC_JS(int, webusbRelease, (int handle, int number), {
-    return await Module.vantrelUsb.releaseInterface(handle, number);
-});
-EM_ASYNC_JS(int, webusbClearHalt, (int handle, int endpoint), {
-    return await Module.vantrelUsb.clearHalt(handle, endpoint);
-});
-EM_ASYNC_JS(int, webusbWrite, (int handle, int endpoint, const char* bytes, int size, int timeout), {
-    var data = HEAPU8.slice(bytes, bytes + size);
-    return await Module.vantrelUsb.transferOut(handle, endpoint, data, timeout);
-});
+EM_ASYNC_JS(int, webusbConfigure, (int handle, int value),
+            { return await Module.vantrelUsb.selectConfiguration(handle, value); });
+EM_ASYNC_JS(int, webusbClaim, (int handle, int number),
+            { return await Module.vantrelUsb.claimInterface(handle, number); });
+EM_ASYNC_JS(int, webusbRelease, (int handle, int number),
+            { return await Module.vantrelUsb.releaseInterface(handle, number); });
+EM_ASYNC_JS(int, webusbClearHalt, (int handle, int endpoint),
+            { return await Module.vantrelUsb.clearHalt(handle, endpoint); });
+EM_ASYNC_JS(int, webusbWrite, (int handle, int endpoint, const char* bytes, int size, int timeout),
+            {
+                var data = HEAPU8.slice(bytes, bytes + size);
+                return await Module.vantrelUsb.transferOut(handle, endpoint, data, timeout);
+            });
 EM_ASYNC_JS(int, webusbRead, (int handle, int endpoint, char* bytes, int size, int timeout), {
     var got = await Module.vantrelUsb.transferIn(handle, endpoint, size, timeout);
-    if (typeof got === "number")
+    if (typeof got == "number")
         return got;
     if (got.length > size)
         return -75;

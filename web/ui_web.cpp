@@ -6,16 +6,13 @@
 
 EM_JS(void, webAppendLog, (const char* text), { Module.vantrelUi.appendLog(Module.cpText(text)); });
 EM_JS(void, webSetProgress, (int percent), { Module.vantrelUi.setProgress(percent); });
-EM_JS(void, webSetGroupProgress, (int row, const char* text), {
-    Module.vantrelUi.setGroupProgress(row, Module.cpText(text));
-});
+EM_JS(void, webSetGroupProgress, (int row, const char* text),
+      { Module.vantrelUi.setGroupProgress(row, Module.cpText(text)); });
 EM_JS(int, webIsGroupTicked, (int row), { return Module.vantrelUi.isGroupTicked(row) ? 1 : 0; });
-EM_JS(void, webSetStatus, (int part, const char* text), {
-    Module.vantrelUi.setStatus(part, text ? Module.cpText(text) : "");
-});
-EM_JS(void, webShowMessage, (const char* text, const char* caption, int kind), {
-    Module.vantrelUi.showMessage(Module.cpText(text), Module.cpText(caption), kind);
-});
+EM_JS(void, webSetStatus, (int part, const char* text),
+      { Module.vantrelUi.setStatus(part, text ? Module.cpText(text) : ""); });
+EM_JS(void, webShowMessage, (const char* text, const char* caption, int kind),
+      { Module.vantrelUi.showMessage(Module.cpText(text), Module.cpText(caption), kind); });
 EM_JS(void, webSetJobRunning, (int running), { Module.vantrelUi.setJobRunning(!!running); });
 
 void ui_appendLog(const char* text) {
