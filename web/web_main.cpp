@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/ui_ops.h"
 #include "jobs/backup.h"
+#include "jobs/split_flash.h"
 #include "jobs/update.h"
 #include "link/monitor.h"
 #include "link/transport.h"
@@ -141,6 +142,11 @@ EMSCRIPTEN_KEEPALIVE int web_info(const char* path) {
 EMSCRIPTEN_KEEPALIVE int web_convert(const char* inPath, const char* outPath) {
     result.clear();
     return convert_file(inPath, outPath, &result);
+}
+
+// The update's split step alone, into the page's work folder; 0 or -1.
+EMSCRIPTEN_KEEPALIVE int web_split(const char* path) {
+    return job_splitFlashFile(path);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_result() {

@@ -116,6 +116,7 @@
         commandCount: (name) => sim.module.ccall("simw_commandCount", "number", ["string"], [name || ""]),
         grant() { check(); granted = true; },
         plugged: () => sim.module._simw_plugged(),
+        floorMs: (reset) => sim.module._simw_floorMs(reset ? 1 : 0),
         memory(address, length) {
             const m = sim.module;
             const at = m._malloc(length);

@@ -74,6 +74,32 @@ async function chooseUpdate(page, file) {
 }
 
 const cases = {
+    // The backend on its own: a transferIn that outlives its time-out stays pending, and
+    // the next read takes its data; nothing is lost and no second transfer is started.
+    async "a timed-out read keeps its transfer for the next read"() {
+        const { create } = require(path.resolve(dist, "usb_backend.js"));
+        let started = 0, deliver = null;
+        const device = {
+            vendorId: 0x22b8, productId: 0x1801, opened: false,
+            async open() { this.opened = true; },
+            async close() { this.opened = false; },
+            transferIn() { started++; return new Promise((resolve) => { deliver = resolve; }); },
+            async transferOut(ep, data) { return { status: "ok", bytesWritten: data.length }; },
+        };
+        const backend = create({ getDevices: async () => [device] });
+        check(await backend.refresh() === 1, "the granted phone is listed");
+        const h = await backend.open(0);
+        check(h > 0, "opened");
+        check(await backend.transferIn(h, 0x82, 64, 30) === -110, "the first read times out");
+        deliver({ status: "ok", data: new DataView(Uint8Array.of(2, 65, 3).buffer) });
+        const got = await backend.transferIn(h, 0x82, 64, 30);
+        check(got instanceof Uint8Array && got.length === 3 && got[1] === 65, "the late answer goes to the next read");
+        check(started === 1, "no second transferIn while one was pending");
+        check(await backend.transferIn(h, 0x82, 64, 20) === -110 && started === 2, "then a new transfer");
+        backend.forget(device);
+        check(await backend.transferIn(h, 0x82, 64, 20) === -19, "a phone that left answers no-device");
+    },
+
     // The 1/64 set goes in, is read back, and the phone's memory holds every image.
     async "update of a 1/64 set with read-back"(ctx) {
         const page = await load(ctx);
@@ -100,6 +126,10 @@ const cases = {
             check(log.length > 0, "the log pane has the job's lines");
             await page.until("!document.getElementById('notice').hidden", 5000, "the page to say the phone left");
             check(/left/.test(await textOf(page, "notice")) && !(await page.eval("document.getElementById('connect').disabled")), "the page offers Connect again after RESTART");
+            if (shot) {
+                const { data } = await page.send("Page.captureScreenshot", { format: "png" });
+                fs.writeFileSync(shot, Buffer.from(data, "base64"));
+            }
         } finally { await page.close(); }
     },
 
@@ -215,7 +245,7 @@ const cases = {
     },
 
     // Every control the tests and screen readers use has its id and a name; the filter is exact.
-    async "controls, connect filter and screenshot"(ctx) {
+    async "controls, connect filter and a phone's width"(ctx) {
         const page = await load(ctx);
         try {
             const filters = JSON.parse((await page.eval("window.__fakeUsb.requests[0]")) || "[]");
@@ -230,11 +260,6 @@ const cases = {
             })()`);
             check(unnamed.length === 0, "controls without an id or a name: " + unnamed.join(", "));
             check((await page.eval("document.getElementById('status').getAttribute('role')")) === "status", "status role");
-            if (shot) {
-                await page.eval("document.getElementById('cg-7').checked = true");
-                const { data } = await page.send("Page.captureScreenshot", { format: "png" });
-                fs.writeFileSync(shot, Buffer.from(data, "base64"));
-            }
             // A phone's width: nothing wider than the screen.
             await page.send("Emulation.setDeviceMetricsOverride", { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
             const wide = await page.eval("document.documentElement.scrollWidth");

@@ -15,8 +15,9 @@ constexpr int ErrIo = -5;
 constexpr int ErrNoDevice = -19;
 constexpr int ErrOverflow = -75;
 constexpr int ErrTimeout = -110;
-std::string text;
 int delayMs = 0;
+// What the full-speed model says the transfers so far take at the least.
+long floorMs = 0;
 
 SimState& enter() {
     SimState& s = sim_state();
@@ -27,6 +28,7 @@ SimState& enter() {
 
 // The full-speed model: how long from now until this transfer has crossed the bus.
 int occupyBus(SimState& s, size_t bytes) {
+    floorMs += sim_transferCostMs(bytes);
     if (!s.usbDelay)
         return 0;
     Clock::time_point now = Clock::now();
@@ -96,6 +98,13 @@ EMSCRIPTEN_KEEPALIVE int simw_read(uint8_t* out, int capacity) {
     }
     sim_tick(s);
     return count;
+}
+
+EMSCRIPTEN_KEEPALIVE int simw_floorMs(int reset) {
+    long value = floorMs;
+    if (reset)
+        floorMs = 0;
+    return int(value);
 }
 
 // Milliseconds the last transfer takes on the modelled bus.
