@@ -362,6 +362,7 @@
         if (!usb) notice("This browser offers no WebUSB. Open the page in a browser that has it (Chrome, Edge, Opera), from https or http://127.0.0.1.");
         else if (await backend.refresh() > 0) await poll(true);
         setInterval(() => { if (!jobRunning) poll(true); }, 2000);
+        document.body.dataset.readyMs = String(Math.round(performance.now()));
         document.body.dataset.ready = "1";
     }
     start().catch((e) => { notice("The page could not start: " + e); setState("error"); });

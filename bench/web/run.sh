@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-3}
-VANTREL_WEB_BUILD_ONLY=1 bash scripts/test-web.sh
+out=${VANTREL_WEB_OUT:-build/web}
+VANTREL_WEB_OUT=$out VANTREL_WEB_BUILD_ONLY=1 bash scripts/test-web.sh
 cmake --build build/native -j2 --target vantrel vantrel-fixture vantrel_sim_so >/dev/null
 
 dir=$(mktemp -d)
@@ -24,7 +25,7 @@ mv "$dir/full/Default.ldr" "$dir/install/"
 vantrel --work-dir "$dir/full" build "$dir/full.sbf" >/dev/null
 vantrel --work-dir "$dir/small" build "$dir/small.sbf" >/dev/null
 
-node bench/web/bench.js build/web/dist build/web/test/simphone.js "$dir/small.sbf" "$dir/full.sbf" "$runs" >"$dir/page.jsonl"
+node bench/web/bench.js "$out/dist" "$out/test/simphone.js" "$dir/small.sbf" "$dir/full.sbf" "$runs" >"$dir/page.jsonl"
 
 # The native program: the same update on the simulated phone library, and check + split.
 native_update() {

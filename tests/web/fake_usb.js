@@ -17,7 +17,19 @@
         m.HEAPU8.set(bytes, at);
         try { return fn(at); } finally { m._free(at); }
     }
-    const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    // Waits out the modelled bus time. Timers are clamped to 4 ms once they nest, which
+    // would make a 1 ms USB frame cost four; a message channel yields without that clamp.
+    function sleep(ms) {
+        const until = performance.now() + ms;
+        return new Promise((resolve) => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => {
+                if (performance.now() >= until) { channel.port1.close(); resolve(); }
+                else channel.port2.postMessage(0);
+            };
+            channel.port2.postMessage(0);
+        });
+    }
 
     function makeDevice(gen) {
         return {

@@ -260,6 +260,7 @@ const cases = {
             })()`);
             check(unnamed.length === 0, "controls without an id or a name: " + unnamed.join(", "));
             check((await page.eval("document.getElementById('status').getAttribute('role')")) === "status", "status role");
+            console.log("     page ready " + (await page.eval("document.body.dataset.readyMs")) + " ms after navigation began");
             // A phone's width: nothing wider than the screen.
             await page.send("Emulation.setDeviceMetricsOverride", { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
             const wide = await page.eval("document.documentElement.scrollWidth");
