@@ -195,5 +195,10 @@ enum TextSlot : int {
     SlotStateErased = 186,
     SlotStateBackup = 187,
     SlotInterrupted = 188,
-    SlotLastInUse = 188, // the last slot the files hold
+    // The command line's words on the flash file given and on access to the phone.
+    SlotCliFileMissing = 189,         // the path follows
+    SlotCliFileIsFolder = 190,        // the path follows
+    SlotCliAccessHintInstalled = 191, // %1: the rule's path
+    SlotCliDriverHint = 192,          // Windows: a phone seen that cannot be opened
+    SlotLastInUse = 192,              // the last slot the files hold
 };
