@@ -9,9 +9,12 @@ packages=(
     xvfb xauth x11-utils imagemagick srecord binutils python3
     qemu-system-x86 busybox-static cpio libusb-0.1-4 lintian
     clang libclang-rt-14-dev
+    emscripten chromium nodejs
 )
 
 missing=()
+# The page tests' DevTools client comes from npm, which some Node packages carry themselves.
+command -v npm >/dev/null || packages+=(npm)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

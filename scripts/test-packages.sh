@@ -32,14 +32,18 @@ same_files() { # listing file, expected names...
 
 # --- Linux: install tree and .deb
 cmake -S . -B build/native >/dev/null
-cmake --build build/native -j"$(nproc)" --target vantrel vantrel_docs vantrel_sim_so >/dev/null
+cmake --build build/native -j"$(nproc)" --target vantrel vantrel_docs vantrel_sim_so vantrel_web >/dev/null
+# The page, in both packages.
+web_files=(index.html style.css app.js usb_backend.js vantrel.js vantrel.wasm manifest.json
+    lang/LangEn.lng lang/LangIt.lng)
 linux_files=(bin/vantrel share/vantrel/LangEn.lng share/vantrel/LangIt.lng
     lib/udev/rules.d/70-vantrel.rules share/man/man1/vantrel.1.gz
     share/bash-completion/completions/vantrel share/zsh/vendor-completions/_vantrel
-    share/doc/vantrel/copyright share/doc/vantrel/changelog.Debian.gz)
+    share/doc/vantrel/copyright share/doc/vantrel/changelog.Debian.gz
+    "${web_files[@]/#/share/vantrel/web/}")
 cmake --install build/native --prefix "$work/tree" >/dev/null
 (cd "$work/tree" && find . -type f | sed 's|^\./||') >"$work/tree.list"
-check "install tree holds exactly the program, languages, udev rule, man page, completions, copyright, changelog" \
+check "install tree holds exactly the program, languages, udev rule, man page, completions, copyright, changelog, page" \
     same_files "$work/tree.list" "${linux_files[@]}"
 check "udev rule gives the logged-in user (uaccess) and plugdev the phone in flash mode" \
     grep -q 'ATTR{idVendor}=="22b8", ATTR{idProduct}=="1801", MODE="0660", GROUP="plugdev", TAG+="uaccess"' \
@@ -156,9 +160,9 @@ for name in zipfile.ZipFile(sys.argv[1]).namelist():
     if not name.endswith('/'):
         print(name)
 PY
-check ".zip holds both programs, both languages, the README and the licence" same_files "$work/zip.list" \
+check ".zip holds both programs, both languages, the README, the licence and the page" same_files "$work/zip.list" \
     "$top/Vantrel.exe" "$top/vantrel-cli.exe" "$top/LangEn.lng" "$top/LangIt.lng" "$top/README.txt" \
-    "$top/LICENSE.txt"
+    "$top/LICENSE.txt" "${web_files[@]/#/$top/web/}"
 python3 -c "import sys,zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])" "$zip" "$work/zip"
 check ".zip README has the libusb-win32 driver note" grep -q 'libusb-win32' "$work/zip/$top/README.txt"
 check ".zip README names the command line vantrel-cli" grep -q '^    vantrel-cli --help' \

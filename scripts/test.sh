@@ -12,7 +12,8 @@ done
 
 # VANTREL_GUI_TESTS=0 leaves out the window tests (they need Xvfb and take a few minutes);
 # VANTREL_USBSTACK_TESTS=0 the real USB stack in a guest (about two minutes).
-parts=(scripts/test-native.sh)
+# The page's tests follow the native ones: they use the native program to make their fixture.
+parts=(scripts/test-native.sh scripts/test-web.sh)
 [ "${VANTREL_USBSTACK_TESTS:-1}" = 1 ] && [ "$(uname -s)" = Linux ] && parts+=(scripts/test-usbstack.sh)
 parts+=(scripts/test-sanitizers.sh scripts/test-windows.sh scripts/test-packages.sh)
 [ "${VANTREL_GUI_TESTS:-1}" = 1 ] && parts+=(scripts/test-gui.sh)
