@@ -219,21 +219,30 @@ const char* const EnglishTexts[] = {
     "Nothing in the phone was changed; it stays in flash mode. Run the backup again; no backup "
     "file was written.",                                                      // StateBackup
     "Interrupted before the phone was taken; nothing was sent to the phone.", // Interrupted
+    "The code-group images are all empty: a superfile of them would write nothing into a "
+    "phone. No superfile was written:", // BuildNothing
 };
 
-static_assert(sizeof EnglishTexts / sizeof EnglishTexts[0] == SlotLastInUse + 1,
-              "one English text for every slot in use");
+static_assert(sizeof EnglishTexts / sizeof EnglishTexts[0] == SlotCheckFirst,
+              "one English text for every slot before the check's");
+
+// The check's own words stand in for its slots.
+const char* englishText(int slot) {
+    if (slot >= SlotCheckFirst)
+        return check_englishText(CheckCode(slot - SlotCheckFirst + 1));
+    return EnglishTexts[slot];
+}
 
 } // namespace
 
 const char* lang_englishText(int slot) {
     if (slot < 0 || slot > SlotLastInUse)
         return "";
-    return EnglishTexts[slot];
+    return englishText(slot);
 }
 
 void lang_fillEmptySlots(TextTable* table) {
     for (int slot = 0; slot <= SlotLastInUse; ++slot)
         if (table->slots[slot][0] == '\0')
-            std::snprintf(table->slots[slot], TextSlotSize, "%s", EnglishTexts[slot]);
+            std::snprintf(table->slots[slot], TextSlotSize, "%s", englishText(slot));
 }

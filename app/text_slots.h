@@ -1,6 +1,7 @@
 // Names of the language-text slots. A language file holds one text per line and the
 // order of its lines gives the slot, so this list follows the shipped files line by line.
 #pragma once
+#include "superfile/check.h"
 
 enum TextSlot : int {
     SlotUpdateTitle = 0,
@@ -195,5 +196,9 @@ enum TextSlot : int {
     SlotStateErased = 186,
     SlotStateBackup = 187,
     SlotInterrupted = 188,
-    SlotLastInUse = 188, // the last slot the files hold
+    SlotBuildNothing = 189, // the superfile's path follows
+    // The file check's words, one slot per finding code: SlotCheckFirst + code - 1.
+    SlotCheckFirst = 190,
+    SlotCheckLast = SlotCheckFirst + CheckCodeEnd - 2,
+    SlotLastInUse = SlotCheckLast, // the last slot the files hold
 };

@@ -93,11 +93,12 @@ TEST_F(E2eCheck, DamagedFilesAreRefusedWithNothingSentAndForcedOnRequest) {
              std::vector<uint8_t> b = clean;
              size_t last = recordHeader(b, 2);
              std::vector<uint8_t> copy(b.begin() + last, b.end());
+             copy[17 + 10] ^= 0x01; // other bytes: the second would replace the first
              b.insert(b.end(), copy.begin(), copy.end());
              b[944] = 4;
              return b;
          },
-         ".sbf", "a second record at 0x11DBF800"},
+         ".sbf", "a second image at 0x11DBF800 with other bytes"},
         {"one hex digit of an S3 record changed",
          [&] {
              std::string s = cleanShx;
