@@ -38,10 +38,10 @@ int cmd_convert(const CliOptions& options) {
         for (const CheckFinding& finding : report.findings) {
             if (finding.severity != CheckError || listed++ == 10)
                 continue;
-            std::fprintf(stderr, "%s: %s\n", in.c_str(),
-                         check_formatFinding(report, finding,
-                                             cli_text(SlotCheckFirst + finding.code - 1))
-                             .c_str());
+            std::fprintf(
+                stderr, "%s: %s\n", in.c_str(),
+                check_formatFinding(report, finding, cli_text(SlotCheckFirst + finding.code - 1))
+                    .c_str());
         }
         std::fprintf(stderr, "vantrel convert: %s failed its check (%s); nothing was written\n",
                      in.c_str(), check_formatCounts(report).c_str());

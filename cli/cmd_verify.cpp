@@ -15,7 +15,8 @@ int cmd_verify(const CliOptions& options) {
     for (const CheckFinding& finding : report.findings)
         std::printf(
             "%s: %s\n", path.c_str(),
-            check_formatFinding(report, finding, cli_text(SlotCheckFirst + finding.code - 1)).c_str());
+            check_formatFinding(report, finding, cli_text(SlotCheckFirst + finding.code - 1))
+                .c_str());
     size_t listed = report.findings.size();
     size_t total = size_t(report.errors) + size_t(report.warnings);
     if (listed < total)

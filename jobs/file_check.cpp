@@ -52,7 +52,7 @@ std::string findingLines(const CheckReport& report) {
         if (finding.severity != CheckError || listed == FileCheckListed)
             continue;
         text += "\n" + check_formatFinding(report, finding,
-                                            appState.texts.slots[SlotCheckFirst + finding.code - 1]);
+                                           appState.texts.slots[SlotCheckFirst + finding.code - 1]);
         ++listed;
     }
     return text + "\n" + check_formatCounts(report);

@@ -117,12 +117,10 @@ struct CheckSink {
 // null. A sink's failure returns -2.
 int check_superfile(const uint8_t* data, size_t size, CheckReport* report,
                     const CheckSink* sink = nullptr);
-int check_shx(const char* text, size_t size, CheckReport* report,
-              const CheckSink* sink = nullptr);
+int check_shx(const char* text, size_t size, CheckReport* report, const CheckSink* sink = nullptr);
 // Reads the file in pieces and checks it as a superfile or, when its name ends in "shx",
 // as an SHX file, like the splitters decide. A file that cannot be read is one error.
-int check_flashFile(const std::string& path, CheckReport* report,
-                    const CheckSink* sink = nullptr);
+int check_flashFile(const std::string& path, CheckReport* report, const CheckSink* sink = nullptr);
 
 // The built-in English text of a code, with %1..%3 for its arguments.
 const char* check_englishText(CheckCode code);

@@ -28,8 +28,7 @@ bool insideLoaderRange(const CheckImage& image) {
 }
 
 uint32_t bigEndian32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-           bytes[3];
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
 // Known memory: the RAM loader's range, the catalogue's groups, and the ranges that the
@@ -137,8 +136,7 @@ void checkShared(const CheckInput& input, CheckReport* report) {
             bool highLater = order[m] > order[k];
             const CheckImage& later = highLater ? high : low;
             const CheckImage& earlier = highLater ? low : high;
-            uint64_t shared = std::min(lowEnd, uint64_t(high.address) + high.length) -
-                              high.address;
+            uint64_t shared = std::min(lowEnd, uint64_t(high.address) + high.length) - high.address;
             if (high.address == low.address) {
                 bool same = low.length == high.length && ++compared <= CompareLimit &&
                             sameBytes(input, report->shx, low, 0, high, 0, low.length);
@@ -147,9 +145,9 @@ void checkShared(const CheckInput& input, CheckReport* report) {
                           same ? CheckSameAddressSameBytes : CheckSameAddressOtherBytes,
                           {check_hex32(later.address), check_number(earlier.where)});
             } else if (!readOutPadding(low, order[k], high, order[m])) {
-                bool same = ++compared <= CompareLimit &&
-                            sameBytes(input, report->shx, low, high.address - low.address, high,
-                                      0, shared);
+                bool same =
+                    ++compared <= CompareLimit &&
+                    sameBytes(input, report->shx, low, high.address - low.address, high, 0, shared);
                 if (!same)
                     check_add(report, later.where, true, later.address, CheckError,
                               CheckOverlapOtherBytes,
@@ -188,9 +186,9 @@ void check_layout(const CheckInput& input, uint64_t end, CheckReport* report) {
     const CodeGroup& loader = CodeGroupCatalogue[0];
     const CheckImage& first = images[0];
     if (!insideLoaderRange(first))
-        check_add(report, first.where, true, first.address, CheckError, CheckLoaderOutside,
-                  {check_number(first.length), check_hex32(loader.start),
-                   check_hex32(loaderEnd() - 1)});
+        check_add(
+            report, first.where, true, first.address, CheckError, CheckLoaderOutside,
+            {check_number(first.length), check_hex32(loader.start), check_hex32(loaderEnd() - 1)});
     else if (first.length == 0)
         check_add(report, first.where, true, first.address, CheckError, CheckLoaderEmpty);
 
@@ -201,8 +199,8 @@ void check_layout(const CheckInput& input, uint64_t end, CheckReport* report) {
         if (i > 0 && image.length == 0)
             check_add(report, image.where, true, image.address, CheckError, CheckEmptyImage);
         if (imageEnd > AddressSpaceEnd)
-            check_add(report, image.where, true, image.address, CheckError,
-                      CheckPastAddressSpace, {check_number(image.length)});
+            check_add(report, image.where, true, image.address, CheckError, CheckPastAddressSpace,
+                      {check_number(image.length)});
         else if (i > 0 && image.length > 0 && !covered(known, image.address, imageEnd))
             check_add(report, image.where, true, image.address, CheckError, CheckUnknownMemory,
                       {check_number(image.length), check_hex32(image.address)});

@@ -154,7 +154,8 @@ int checkInput(const CheckInput& input, CheckReport* report, const CheckSink* si
         return -1;
     }
     const uint8_t* header = reader_data(&reader);
-    report->statedRecords = uint16_t(header[RecordCountOffset] | header[RecordCountOffset + 1] << 8);
+    report->statedRecords =
+        uint16_t(header[RecordCountOffset] | header[RecordCountOffset + 1] << 8);
     std::vector<Descriptor> descriptors = readDescriptors(header);
     reader_skip(&reader, SuperfileHeaderSize);
 
@@ -246,8 +247,7 @@ int checkInput(const CheckInput& input, CheckReport* report, const CheckSink* si
     // Padding behind the last record is taken only where the header vouches for the
     // records: its count matches and every descriptor found its record.
     if (padded) {
-        if (report->statedRecords == images.size() && unmatchedDescriptors == 0 &&
-            !images.empty())
+        if (report->statedRecords == images.size() && unmatchedDescriptors == 0 && !images.empty())
             check_add(report, tail.start, false, 0, CheckWarning, CheckPadding,
                       {check_number(tail.count), tail.first == 0 ? "00" : "1A"});
         else

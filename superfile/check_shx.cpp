@@ -185,16 +185,16 @@ void closeBlock(ShxCheck* check) {
         check->report->images.push_back(
             {block.address, block.length, block.checksum, block.line, block.start});
     else if (check->report->images.size() == CheckImageLimit)
-        check_add(check->report, block.line, true, block.address, CheckError,
-                  CheckTooManyImages, {check_number(CheckImageLimit)});
+        check_add(check->report, block.line, true, block.address, CheckError, CheckTooManyImages,
+                  {check_number(CheckImageLimit)});
     block = Block{};
 }
 
 // 0 with check->bytes and check->count set; -1 after a finding.
 int decodeLine(ShxCheck* check, const Line& line, uint64_t number, CheckSeverity severity) {
     size_t column = 0;
-    DecodeProblem problem = decodeRecord(line.text, line.length, check->bytes, &check->count,
-                                         &column);
+    DecodeProblem problem =
+        decodeRecord(line.text, line.length, check->bytes, &check->count, &column);
     CheckReport* report = check->report;
     switch (problem) {
     case DecodeOk:
@@ -301,8 +301,7 @@ void checkCountRecord(ShxCheck* check, const Line& line, uint64_t number) {
 void checkLine(ShxCheck* check, Line line, uint64_t number, uint64_t lineStart) {
     CheckReport* report = check->report;
     if (line.tooLong) {
-        check_add(report, number, false, 0, CheckError, CheckLineTooLong,
-                  {check_number(MaxLine)});
+        check_add(report, number, false, 0, CheckError, CheckLineTooLong, {check_number(MaxLine)});
         return;
     }
     bool blanks = false;

@@ -100,7 +100,8 @@ size_t headerOf(const SbfRecord& record) {
 // Finds a finding of the severity whose text holds the words.
 bool hasFinding(const CheckReport& report, CheckSeverity severity, const std::string& words) {
     for (const CheckFinding& finding : report.findings)
-        if (finding.severity == severity && check_findingText(finding).find(words) != std::string::npos)
+        if (finding.severity == severity &&
+            check_findingText(finding).find(words) != std::string::npos)
             return true;
     return false;
 }
@@ -207,14 +208,12 @@ TEST(CheckSuperfile, TableOfDamage) {
          {true, "a second image at 0x13F40000 with other bytes"}},
         {"the loader and a first group both at 0x08000000, code groups behind",
          [] {
-             return handmade(
-                 {{0x08000000, 400, 7}, {0x08000000, 400, 7}, {0x13F40000, 0x100}});
+             return handmade({{0x08000000, 400, 7}, {0x08000000, 400, 7}, {0x13F40000, 0x100}});
          },
          {false, "a second image at 0x08000000 with the same bytes"}},
         {"overlapping records with the same bytes, in another order",
          [] {
-             return handmade(
-                 {{0x08000000, 400}, {0x13F40800, 0x100, 9}, {0x13F40000, 0x1000, 9}});
+             return handmade({{0x08000000, 400}, {0x13F40800, 0x100, 9}, {0x13F40000, 0x1000, 9}});
          },
          {false, nullptr}},
         {"overlapping records",
@@ -251,13 +250,19 @@ TEST(CheckSuperfile, TableOfDamage) {
          [] { return builtSuperfile(groups({})); },
          {true, "nothing to write into flash"}},
         {"the loader split in two inside its range, nothing else",
-         [] { return handmade({{0x08000000, 400}, {0x08010000, 0x100}}); },
+         [] {
+             return handmade({{0x08000000, 400}, {0x08010000, 0x100}});
+         },
          {true, "nothing to write into flash"}},
         {"a loader of 0 bytes",
-         [] { return handmade({{0x08000000, 0}, {0x13F40000, 0x100}}); },
+         [] {
+             return handmade({{0x08000000, 0}, {0x13F40000, 0x100}});
+         },
          {true, "the RAM loader is 0 bytes long"}},
         {"a record of 0 bytes",
-         [] { return handmade({{0x08000000, 400}, {0x13F40000, 0}, {0x10040000, 0x100}}); },
+         [] {
+             return handmade({{0x08000000, 400}, {0x13F40000, 0}, {0x10040000, 0x100}});
+         },
          {true, "an image of 0 bytes"}},
         {"no record at all", [] { return handmade({}); }, {true, "no image in the file"}},
         {"an address outside all known memory",
@@ -266,7 +271,9 @@ TEST(CheckSuperfile, TableOfDamage) {
          },
          {true, "outside all known memory"}},
         {"an image that runs past the top of CG8",
-         [] { return handmade({{0x08000000, 400}, {0x13F7FF00, 0x200}}); },
+         [] {
+             return handmade({{0x08000000, 400}, {0x13F7FF00, 0x200}});
+         },
          {true, "512 bytes at 0x13F7FF00 lie outside all known memory"}},
         {"groups 3 and 7 of the code-group map, which the catalogue lacks",
          [] {
