@@ -196,9 +196,13 @@ enum TextSlot : int {
     SlotStateErased = 186,
     SlotStateBackup = 187,
     SlotInterrupted = 188,
-    SlotBuildNothing = 189, // the superfile's path follows
+    // The command line's words on the flash file given and on access to the phone.
+    SlotCliFileMissing = 189,         // the path follows
+    SlotCliFileIsFolder = 190,        // the path follows
+    SlotCliAccessHintInstalled = 191, // %1: the rule's path
+    SlotBuildNothing = 192,           // the superfile's path follows
     // The file check's words, one slot per finding code: SlotCheckFirst + code - 1.
-    SlotCheckFirst = 190,
+    SlotCheckFirst = 193,
     SlotCheckLast = SlotCheckFirst + CheckCodeEnd - 2,
     SlotLastInUse = SlotCheckLast, // the last slot the files hold
 };
