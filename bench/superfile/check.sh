@@ -27,7 +27,7 @@ mkdir -p "$set_dir" "$data/out"
 
 echo "Generating the image set and its flash files in $data ..."
 "$fixture" "$set_dir"
-"$vantrel" --install-dir "$set_dir" build "$data/set.sbf" >/dev/null
+"$vantrel" --install-dir "$set_dir" --work-dir "$set_dir" build "$data/set.sbf" >/dev/null
 # The SHX form as another tool writes it: each image as S3 records ended by S7, by objcopy,
 # behind "P2K Superfile".
 : >"$data/set.srec"
