@@ -200,9 +200,10 @@ enum TextSlot : int {
     SlotCliFileMissing = 189,         // the path follows
     SlotCliFileIsFolder = 190,        // the path follows
     SlotCliAccessHintInstalled = 191, // %1: the rule's path
-    SlotBuildNothing = 192,           // the superfile's path follows
+    SlotCliDriverHint = 192,          // Windows: a phone seen that cannot be opened
+    SlotBuildNothing = 193,           // the superfile's path follows
     // The file check's words, one slot per finding code: SlotCheckFirst + code - 1.
-    SlotCheckFirst = 193,
+    SlotCheckFirst = 194,
     SlotCheckLast = SlotCheckFirst + CheckCodeEnd - 2,
     SlotLastInUse = SlotCheckLast, // the last slot the files hold
 };
