@@ -301,3 +301,78 @@ TEXT_SLOT(CliConvertUnreadable, "The input file cannot be read:")
 TEXT_SLOT(CliConvertUnwritable, "The output file cannot be written:")
 TEXT_SLOT(CliConvertFailed, "The file cannot be converted:")
 TEXT_SLOT(CliErrLogIsJobFile, "--log names a file the command reads or writes:")
+TEXT_SLOT(BuildNothing, "The code-group images are all empty: a superfile of them would write "
+                        "nothing into a phone. No superfile was written:")
+TEXT_SLOT(CheckNotFlashFile, "not a flash file: it does not begin with \"P2K Superfile\"")
+TEXT_SLOT(CheckShxUnderSbfName,
+          "S-records follow the leading text: this is an SHX file, name it .shx")
+TEXT_SLOT(CheckLeadingTextLonger,
+          "the leading text is \"P2K Superfile\" followed by more characters")
+TEXT_SLOT(CheckHeaderCut, "the file ends inside the 8172-byte header (%1 bytes)")
+TEXT_SLOT(CheckStrayBytes, "%1 bytes that are no record before the record header at offset %2 (a "
+                           "damaged record header is skipped this way)")
+TEXT_SLOT(CheckCutInRecordHeader, "the file ends inside a record header (%1 of 17 bytes)")
+TEXT_SLOT(CheckTailBytes, "%1 bytes at the end of the file belong to no record")
+TEXT_SLOT(CheckPadding, "%1 bytes of padding (%2) after the last record (passed over)")
+TEXT_SLOT(CheckHeaderPaddingNotZero, "record header bytes 1 to 5 are not zero")
+TEXT_SLOT(CheckRecordPastEnd,
+          "the record's length %1 runs past the end of the file (%2 bytes left)")
+TEXT_SLOT(
+    CheckChecksumDiffers,
+    "the image's check value %1 differs from its descriptor's %2 (offset %3): the image is damaged")
+TEXT_SLOT(CheckNoTrailerAtEnd, "the file ends without the last record's trailer")
+TEXT_SLOT(CheckNoTrailer, "the record has no trailer")
+TEXT_SLOT(CheckTrailerDamaged, "the record's trailer is not 00 00 00 00 03 02 02 00 00 00 00 03")
+TEXT_SLOT(CheckCountDiffers, "the header says %1 records, the file holds %2")
+TEXT_SLOT(CheckNoDescriptorDamaged, "no descriptor names this record's address; a descriptor names "
+                                    "an address no record has: the record header may be damaged")
+TEXT_SLOT(CheckNoDescriptor, "no descriptor names this record's address")
+TEXT_SLOT(CheckDescriptorUnmatched, "the descriptor names an address that no record has")
+TEXT_SLOT(CheckLowerHex, "a lower-case hex digit '%1' at column %2 (only upper case is read)")
+TEXT_SLOT(CheckNotHex, "a character that is no hex digit (%1) at column %2")
+TEXT_SLOT(CheckOddDigits, "the record has an odd number of hex digits or none")
+TEXT_SLOT(CheckCountMismatch, "the count says %1 bytes follow, the line holds %2")
+TEXT_SLOT(CheckCountBelow5, "an S3 record needs a count of at least 5 (address and checksum)")
+TEXT_SLOT(CheckRecordChecksum, "checksum %1, the record's bytes give %2")
+TEXT_SLOT(CheckGap, "a gap of %1 bytes after %2: the splitter joins the block's records back to "
+                    "back, so this data would land at the wrong address")
+TEXT_SLOT(CheckStepBack, "steps back %1 bytes from %2: the splitter joins the block's records back "
+                         "to back, so this data would land at the wrong address")
+TEXT_SLOT(CheckBlockPastEnd, "the record runs past the 32-bit address space")
+TEXT_SLOT(
+    CheckTextWithRecord,
+    "text that is no S-record holds \"S3\" or \"S7\", which the splitter would read as a record")
+TEXT_SLOT(CheckText, "text that is no S-record (passed over)")
+TEXT_SLOT(CheckRecordInsideRecord,
+          "\"S%1\" inside a record, which the splitter would read as a record")
+TEXT_SLOT(CheckS7Checksum, "S7 checksum %1, the record's bytes give %2")
+TEXT_SLOT(CheckS7EndsNoBlock, "S7 ends no block")
+TEXT_SLOT(CheckOtherRecordType, "S%1 record passed over (only S3 data and S7 ends are read)")
+TEXT_SLOT(CheckUnknownRecordType, "unknown record type (passed over)")
+TEXT_SLOT(CheckEndsInsideBlock, "the file ends inside a block: its last block has no S7 end record")
+TEXT_SLOT(
+    CheckCountRecordDiffers,
+    "the S%1 count record says %2 data records, %3 came since the previous count or header record")
+TEXT_SLOT(
+    CheckLineEnds,
+    "blanks, tabs or line ends other than LF and CR LF around the records (read all the same)")
+TEXT_SLOT(CheckLineTooLong, "a line longer than %1 characters")
+TEXT_SLOT(CheckNoImage, "no image in the file: nothing to write")
+TEXT_SLOT(CheckLoaderOutside,
+          "the first image (the RAM loader, %1 bytes) is not inside the loader's range %2-%3")
+TEXT_SLOT(CheckLoaderEmpty, "the RAM loader is 0 bytes long")
+TEXT_SLOT(CheckEmptyImage, "an image of 0 bytes: it writes nothing")
+TEXT_SLOT(CheckNothingToWrite,
+          "nothing to write into flash: no image byte lies outside the RAM loader's range %1-%2")
+TEXT_SLOT(CheckPastAddressSpace, "address + length (%1 bytes) runs past the 32-bit address space")
+TEXT_SLOT(
+    CheckUnknownMemory,
+    "%1 bytes at %2 lie outside all known memory (the code groups and the code-group map's ranges)")
+TEXT_SLOT(CheckSameAddressSameBytes,
+          "a second image at %1 with the same bytes (the first begins at %2)")
+TEXT_SLOT(CheckSameAddressOtherBytes, "a second image at %1 with other bytes (the first begins at "
+                                      "%2): it would replace the first in the image set")
+TEXT_SLOT(CheckOverlapOtherBytes,
+          "%1 bytes overlap the image at %2 (which begins at %3) with other bytes")
+TEXT_SLOT(CheckTooManyImages, "more than %1 images")
+TEXT_SLOT(CheckUnreadable, "the file cannot be read")

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "cli/cli.h"
@@ -23,6 +24,24 @@ int cmd_build(const CliOptions& options) {
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)
         return ExitRefused;
 
+    // A superfile whose groups are all empty would erase a phone and write nothing into it.
+    uint64_t groupBytes = 0;
+    bool allThere = true;
+    for (int n = 1; n < CodeGroupCount; ++n) {
+        CodeGroup group;
+        if (!selection_test(&selection, n) || catalogue_lookup(n, &group) != 0)
+            continue;
+        std::string image = imageset_imagePath(appState.workDir, group.start);
+        allThere = allThere && file_isRegular(image.c_str());
+        std::error_code error;
+        uintmax_t size = std::filesystem::file_size(image, error);
+        groupBytes += error ? 0 : uint64_t(size);
+    }
+    if (allThere && groupBytes == 0) {
+        std::string text = std::string(cli_text(SlotBuildNothing)) + " " + out;
+        ui_showMessage(text.c_str(), cli_text(SlotErrorCaption), MessageError);
+        return ExitRefused;
+    }
     if (sbf_build(out, uint16_t(count), selection, appState.installPath, appState.workDir) != 0) {
         // Say which input is missing, where that is the cause.
         cli_checkLoader();

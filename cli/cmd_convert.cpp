@@ -39,7 +39,10 @@ int cmd_convert(const CliOptions& options) {
         for (const CheckFinding& finding : report.findings) {
             if (finding.severity != CheckError || listed++ == 10)
                 continue;
-            output_line(stderr, in + ": " + check_formatFinding(report, finding));
+            output_line(stderr,
+                        in + ": " +
+                            check_formatFinding(report, finding,
+                                                cli_text(SlotCheckFirst + finding.code - 1)));
         }
         output_line(stderr, cli_programName() + " convert: " +
                                 cli_format(SlotCliConvertRefused, in, check_formatCounts(report)));

@@ -14,7 +14,9 @@ int cmd_verify(const CliOptions& options) {
     CheckReport report;
     check_flashFile(path, &report);
     for (const CheckFinding& finding : report.findings)
-        output_line(stdout, path + ": " + check_formatFinding(report, finding));
+        output_line(stdout, path + ": " +
+                                check_formatFinding(report, finding,
+                                                    cli_text(SlotCheckFirst + finding.code - 1)));
     size_t listed = report.findings.size();
     size_t total = size_t(report.errors) + size_t(report.warnings);
     if (listed < total)

@@ -21,3 +21,5 @@ File file_open(const std::string& path, const char* mode);
 int file_close(File* file);
 // Creates or replaces the file with length bytes; 0 or -1.
 int file_writeWhole(const std::string& path, const uint8_t* data, size_t length);
+// Moves an open file's position to offset (64-bit on every system); 0 or -1.
+int file_seek(std::FILE* file, uint64_t offset);

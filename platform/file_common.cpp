@@ -17,3 +17,11 @@ int file_writeWhole(const std::string& path, const uint8_t* data, size_t length)
     bool written = length == 0 || std::fwrite(data, 1, length, file.get()) == length;
     return file_close(&file) == 0 && written ? 0 : -1;
 }
+
+int file_seek(std::FILE* file, uint64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0 ? 0 : -1;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 ? 0 : -1;
+#endif
+}

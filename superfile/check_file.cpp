@@ -1,20 +1,40 @@
-#include "superfile/check.h"
-
-#include "platform/file_view.h"
+#include "platform/file.h"
 #include "platform/platform.h"
+#include "superfile/check.h"
 #include "superfile/check_internal.h"
 #include "superfile/split.h"
 
-int check_flashFile(const std::string& path, CheckReport* report) {
+namespace {
+
+int unreadable(bool shx, CheckReport* report) {
+    *report = CheckReport{};
+    report->shx = shx;
+    check_add(report, 0, false, 0, CheckError, CheckUnreadable);
+    return -1;
+}
+
+} // namespace
+
+int check_flashFile(const std::string& path, CheckReport* report, const CheckSink* sink) {
     bool shx = split_isShxName(path);
-    FileView view;
-    if (!file_isRegular(path.c_str()) || fileview_open(path, &view, true) != 0) {
-        *report = CheckReport{};
-        report->shx = shx;
-        check_add(report, 0, false, 0, CheckError, "the file cannot be read");
-        return -1;
-    }
-    if (shx)
-        return check_shx(reinterpret_cast<const char*>(view.data), view.size, report);
-    return check_superfile(view.data, view.size, report);
+    if (!file_isRegular(path.c_str()))
+        return unreadable(shx, report);
+    File file = file_open(path, "rb");
+    if (!file)
+        return unreadable(shx, report);
+    // Read in pieces of our own; the stream's buffer would only copy them once more.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    CheckInput input;
+    input.file = file.get();
+    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+        return unreadable(shx, report);
+#ifdef _WIN32
+    long long size = _ftelli64(file.get());
+#else
+    long long size = ftello(file.get());
+#endif
+    if (size < 0)
+        return unreadable(shx, report);
+    input.size = uint64_t(size);
+    return shx ? check_shxInput(input, report, sink) : check_superfileInput(input, report, sink);
 }

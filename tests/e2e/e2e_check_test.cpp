@@ -93,11 +93,12 @@ TEST_F(E2eCheck, DamagedFilesAreRefusedWithNothingSentAndForcedOnRequest) {
              std::vector<uint8_t> b = clean;
              size_t last = recordHeader(b, 2);
              std::vector<uint8_t> copy(b.begin() + last, b.end());
+             copy[17 + 10] ^= 0x01; // other bytes: the second would replace the first
              b.insert(b.end(), copy.begin(), copy.end());
              b[944] = 4;
              return b;
          },
-         ".sbf", "a second record at 0x11DBF800"},
+         ".sbf", "a second image at 0x11DBF800 with other bytes"},
         {"one hex digit of an S3 record changed",
          [&] {
              std::string s = cleanShx;
@@ -192,4 +193,67 @@ TEST_F(E2eCheck, UpdateReadsBackWhatItWroteUnlessTold) {
         << failed.err;
     EXPECT_EQ(sentCount("RESTART"), 0);
     EXPECT_TRUE(std::filesystem::exists(workDir + "/CodeGroups.dat"));
+}
+
+TEST_F(E2eCheck, NothingToWriteIsRefusedByBuildAndByTheCheck) {
+    // Images of 0 bytes for both groups: build refuses; a superfile with them anyway (from
+    // another writer) is refused by verify and update before the phone hears a word.
+    std::string buildDir = root + "/empty";
+    std::filesystem::create_directories(buildDir);
+    writeFile(buildDir + "/13F40000.smg", {});
+    writeFile(buildDir + "/11DBF800.smg", {});
+    std::string keep = workDir;
+    workDir = buildDir;
+    RunResult built = run({"build", root + "/empty.sbf", "--groups", "8,18"});
+    workDir = keep;
+    EXPECT_EQ(built.exitCode, 4) << built.err;
+    EXPECT_NE(built.err.find(text(SlotBuildNothing)), std::string::npos) << built.err;
+    EXPECT_FALSE(std::filesystem::exists(root + "/empty.sbf"));
+
+    std::vector<uint8_t> clean = builtSuperfile();
+    std::vector<uint8_t> loaderOnly(clean.begin(), clean.begin() + recordHeader(clean, 1));
+    loaderOnly[944] = 1;
+    // A second record of 256 bytes at 0x08010000, inside the loader's range.
+    std::vector<uint8_t> loaderSplit = loaderOnly;
+    std::vector<uint8_t> piece = {0x02, 0, 0,    0,    0,    0,    0x03, 0x02, 0x01,
+                                  0,    0, 0x01, 0x00, 0x08, 0x01, 0x00, 0x00};
+    piece.resize(piece.size() + 0x100, 0x42);
+    piece.insert(piece.end(), {0, 0, 0, 0, 3, 2, 2, 0, 0, 0, 0, 3});
+    loaderSplit.insert(loaderSplit.end(), piece.begin(), piece.end());
+    loaderSplit[944] = 2;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"the loader alone", loaderOnly},
+                          {"the loader split at 0x08000000 and 0x08010000", loaderSplit}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = root + "/nothing" + std::to_string(n++) + ".sbf";
+        writeFile(file, c.bytes);
+        RunResult verified = run({"verify", file});
+        EXPECT_EQ(verified.exitCode, 4);
+        EXPECT_NE(verified.out.find("nothing to write into flash"), std::string::npos)
+            << verified.out;
+        std::filesystem::remove(logPath);
+        RunResult refused = run({"--wait", "5", "update", file});
+        EXPECT_EQ(refused.exitCode, 4) << refused.err;
+        EXPECT_EQ(framesSent(), 0u);
+    }
+}
+
+TEST_F(E2eCheck, FindingsSpeakTheChosenLanguage) {
+    std::vector<uint8_t> damaged = builtSuperfile();
+    damaged[recordHeader(damaged, 1) + 17 + 100] ^= 0x10;
+    writeFile(root + "/damaged.sbf", damaged);
+    std::filesystem::copy_file(std::string(VANTREL_LANG_DIR) + "/LangIt.lng",
+                               installDir + "/LangIt.lng");
+    languageOption = "LangIt.lng";
+    RunResult verified = run({"verify", root + "/damaged.sbf"});
+    EXPECT_EQ(verified.exitCode, 4);
+    // "the image's check value ... differs from its descriptor's", in Italian.
+    EXPECT_NE(verified.out.find("differisce da quello del suo descrittore"), std::string::npos)
+        << verified.out;
+    EXPECT_EQ(verified.out.find("differs from its descriptor"), std::string::npos) << verified.out;
 }

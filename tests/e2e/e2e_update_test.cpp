@@ -161,11 +161,12 @@ TEST_F(E2eUpdate, UnplugDuringTheWritesStopsWithoutRestartAndKeepsTheSet) {
 }
 
 TEST_F(E2eUpdate, RefusedAddressStopsTheUpdateBeforeItsBlockLandsElsewhere) {
-    // 0x00001000 lies outside every code group: the RAM loader refuses its ADDR.
+    // 0x00001000 lies outside every code group: the check refuses it, and written all the
+    // same (--force) the RAM loader refuses its ADDR.
     std::vector<uint8_t> cg1 = pattern(3000, 21);
     std::string sbf =
         rawSuperfile({{0x08000000, loader}, {0x10040000, cg1}, {0x00001000, pattern(500, 22)}});
-    RunResult result = run({"update", sbf});
+    RunResult result = run({"update", sbf, "--force"});
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_EQ(phoneMemory(0x10040000, cg1.size()), cg1);
     EXPECT_NE(result.err.find(std::string(text(SlotRefused)) + " ADDR 0x00001000: ERR RANGE"),

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    for (const char* target : {"superfile", "shx", "lang", "answer"})
+    for (const char* target : {"superfile", "shx", "check", "lang", "answer"})
         std::filesystem::create_directories(dir + "/" + target);
 
     Bytes loader = fixture_loaderBytes();
@@ -94,6 +94,13 @@ int main(int argc, char** argv) {
         Bytes pieced(shx.size() + 1, 0x3F);
         std::copy(shx.begin(), shx.end(), pieced.begin() + 1);
         writeBytes(dir + "/shx/" + set.name, pieced);
+        // The differential target takes the kind from the first byte: even superfile, odd SHX.
+        Bytes kind(1, 0x00);
+        kind.insert(kind.end(), sbf.begin(), sbf.end());
+        writeBytes(dir + "/check/" + set.name + ".sbf", kind);
+        kind.assign(1, 0x01);
+        kind.insert(kind.end(), shx.begin(), shx.end());
+        writeBytes(dir + "/check/" + set.name + ".shx", kind);
         if (std::string(set.name) == "cg8") {
             sbf[sbf.size() - 20] ^= 0x01; // a data byte: the descriptor's check value differs
             writeBytes(dir + "/superfile/cg8-damaged", sbf);

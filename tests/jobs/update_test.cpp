@@ -282,6 +282,11 @@ TEST_F(UpdateTest, StartCopiesTheChosenFileAndWriteSpeedSoLaterChoicesCannotChan
     EXPECT_EQ(std::count(names.begin(), names.end(), "BIN"), 10);
 }
 
+// A finding's words: the slot of its code (the test texts carry no arguments).
+std::string findingText(CheckCode code) {
+    return slotText(SlotCheckFirst + code - 1);
+}
+
 // The check's refusal, as far as its first finding.
 std::string checkRefusal(const std::string& firstFinding) {
     return slotText(SlotFileCheckFailed) + "\n" + firstFinding;
@@ -301,16 +306,11 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
     } cases[] = {
         {"", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
         {root + "/missing.sbf", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
-        // The check refuses these before the splitter sees them, with what it found.
-        {root + "/folder.shx", {checkRefusal("line 0: error: the file cannot be read")}},
-        {root + "/plain.shx",
-         {checkRefusal("line 1: error: not a flash file: it does not begin with \"P2K "
-                       "Superfile\"")}},
-        {root + "/damaged.shx",
-         {checkRefusal("line 2: error: a character that is no hex digit (0x7A) at column 3")}},
-        {root + "/short.sbf",
-         {checkRefusal("offset 100: error: the file ends inside the 8172-byte header (100 "
-                       "bytes)")}},
+        // The check refuses these before the splitter sees them, in the words of its slots.
+        {root + "/folder.shx", {checkRefusal("line 0: error: " + findingText(CheckUnreadable))}},
+        {root + "/plain.shx", {checkRefusal("line 1: error: " + findingText(CheckNotFlashFile))}},
+        {root + "/damaged.shx", {checkRefusal("line 2: error: " + findingText(CheckNotHex))}},
+        {root + "/short.sbf", {checkRefusal("offset 100: error: " + findingText(CheckHeaderCut))}},
     };
     ASSERT_TRUE(startMonitor());
     for (const Case& c : cases) {

@@ -9,7 +9,10 @@
 #include "superfile/check.h"
 #include "superfile/convert.h"
 #include "superfile/layout.h"
+#include "superfile/checksum.h"
+#include "superfile/imageset.h"
 #include "superfile/records.h"
+#include "superfile/split.h"
 #include "tests/support/fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bytes.h"
@@ -51,18 +54,36 @@ std::string asShx(const Bytes& superfile) {
     return testbytes_readText(path);
 }
 
+// A record made by hand: its bytes are fill, or 0x5A plus its place in the file.
+struct HandRecord {
+    uint32_t address;
+    uint32_t length;
+    int fill = -1;
+};
+
 // A superfile made by hand: records of the given addresses and lengths, no descriptors.
-Bytes handmade(const std::vector<std::pair<uint32_t, uint32_t>>& records) {
+Bytes handmade(const std::vector<HandRecord>& records) {
     Bytes bytes(SuperfileHeaderSize, 0);
     std::memcpy(bytes.data(), SuperfileLeadingText, SuperfileLeadingTextLength);
     bytes[RecordCountOffset] = uint8_t(records.size());
-    for (const auto& record : records) {
+    int index = 0;
+    for (const HandRecord& record : records) {
         uint8_t header[RecordHeaderSize];
-        sbf_writeRecordHeader(header, record.second, record.first);
+        sbf_writeRecordHeader(header, record.length, record.address);
         bytes.insert(bytes.end(), header, header + RecordHeaderSize);
-        bytes.resize(bytes.size() + record.second, 0x5A);
+        bytes.resize(bytes.size() + record.length,
+                     uint8_t(record.fill >= 0 ? record.fill : 0x5A + index));
         bytes.insert(bytes.end(), RecordTrailer, RecordTrailer + RecordTrailerSize);
+        ++index;
     }
+    return bytes;
+}
+
+// Fills the file up to the next 512-byte boundary, as transfer programs leave it.
+Bytes padded(Bytes bytes, uint8_t value) {
+    size_t pad = (512 - bytes.size() % 512) % 512;
+    EXPECT_GT(pad, 0u);
+    bytes.resize(bytes.size() + pad, value);
     return bytes;
 }
 
@@ -79,7 +100,8 @@ size_t headerOf(const SbfRecord& record) {
 // Finds a finding of the severity whose text holds the words.
 bool hasFinding(const CheckReport& report, CheckSeverity severity, const std::string& words) {
     for (const CheckFinding& finding : report.findings)
-        if (finding.severity == severity && finding.text.find(words) != std::string::npos)
+        if (finding.severity == severity &&
+            check_findingText(finding).find(words) != std::string::npos)
             return true;
     return false;
 }
@@ -178,12 +200,27 @@ TEST(CheckSuperfile, TableOfDamage) {
              bytes[RecordCountOffset] = 10;
              return bytes;
          },
-         {true, "a second record at 0x11DBF800"}},
+         {false, "a second image at 0x11DBF800 with the same bytes"}},
+        {"the same address twice, other bytes",
+         [] {
+             return handmade({{0x08000000, 400}, {0x13F40000, 0x100}, {0x13F40000, 0x100}});
+         },
+         {true, "a second image at 0x13F40000 with other bytes"}},
+        {"the loader and a first group both at 0x08000000, code groups behind",
+         [] {
+             return handmade({{0x08000000, 400, 7}, {0x08000000, 400, 7}, {0x13F40000, 0x100}});
+         },
+         {false, "a second image at 0x08000000 with the same bytes"}},
+        {"overlapping records with the same bytes, in another order",
+         [] {
+             return handmade({{0x08000000, 400}, {0x13F40800, 0x100, 9}, {0x13F40000, 0x1000, 9}});
+         },
+         {false, nullptr}},
         {"overlapping records",
          [] {
              return handmade({{0x08000000, 400}, {0x13F40000, 0x1000}, {0x13F40800, 0x100}});
          },
-         {true, "bytes overlap the record at 0x13F40000"}},
+         {true, "256 bytes overlap the image at 0x13F40000"}},
         {"a read-out image padded to whole KiB, the next group written later",
          [] {
              return handmade({{0x08000000, 400}, {0x1190C4C8, 0x4B3400}, {0x11DBF800, 0x800}});
@@ -211,13 +248,58 @@ TEST(CheckSuperfile, TableOfDamage) {
          {true, "not inside the loader's range"}},
         {"the RAM loader alone",
          [] { return builtSuperfile(groups({})); },
-         {true, "no code group after the RAM loader"}},
-        {"no record at all", [] { return handmade({}); }, {true, "no record in the file"}},
-        {"an address outside every code group",
+         {true, "nothing to write into flash"}},
+        {"the loader split in two inside its range, nothing else",
+         [] {
+             return handmade({{0x08000000, 400}, {0x08010000, 0x100}});
+         },
+         {true, "nothing to write into flash"}},
+        {"a loader of 0 bytes",
+         [] {
+             return handmade({{0x08000000, 0}, {0x13F40000, 0x100}});
+         },
+         {true, "the RAM loader is 0 bytes long"}},
+        {"a record of 0 bytes",
+         [] {
+             return handmade({{0x08000000, 400}, {0x13F40000, 0}, {0x10040000, 0x100}});
+         },
+         {true, "an image of 0 bytes"}},
+        {"no record at all", [] { return handmade({}); }, {true, "no image in the file"}},
+        {"an address outside all known memory",
          [] {
              return handmade({{0x08000000, 400}, {0x13F40000, 0x100}, {0x20000000, 0x100}});
          },
-         {false, "outside every code group"}},
+         {true, "outside all known memory"}},
+        {"an image that runs past the top of CG8",
+         [] {
+             return handmade({{0x08000000, 400}, {0x13F7FF00, 0x200}});
+         },
+         {true, "512 bytes at 0x13F7FF00 lie outside all known memory"}},
+        {"groups 3 and 7 of the code-group map, which the catalogue lacks",
+         [] {
+             return handmade({{0x08000000, 400}, {0x1000F000, 0x1000}, {0x10010000, 0x20000}});
+         },
+         {false, nullptr}},
+        {"zeros up to a 512-byte boundary",
+         [] { return padded(allGroups(), 0x00); },
+         {false, "bytes of padding (00)"}},
+        {"0x1A up to a 512-byte boundary",
+         [] { return padded(allGroups(), 0x1A); },
+         {false, "bytes of padding (1A)"}},
+        {"padding behind a record count that does not match",
+         [] {
+             Bytes bytes = padded(allGroups(), 0x1A);
+             bytes[RecordCountOffset] = 8;
+             return bytes;
+         },
+         {true, "belong to no record"}},
+        {"padding that is not one byte value",
+         [] {
+             Bytes bytes = padded(allGroups(), 0x00);
+             bytes[bytes.size() - 2] = 0x1A;
+             return bytes;
+         },
+         {true, "belong to no record"}},
         {"stray bytes between two records",
          [] {
              Bytes bytes = handmade({{0x08000000, 400}});
@@ -403,9 +485,36 @@ TEST(CheckShx, TableOfDamage) {
         {"\"S3\" inside a record the splitter passes over",
          [] { return clean + "S0030000S305000000FA\r\n"; },
          {true, "inside a record"}},
-        {"the last block without S7",
+        {"the last block without S7 (cut at a line end)",
          [] { return clean.substr(0, clean.rfind("S7")); },
-         {false, "no S7 end record"}},
+         {true, "the file ends inside a block"}},
+        {"an S5 count record that matches",
+         [&] {
+             std::string text = clean;
+             size_t records = 0;
+             for (size_t at = text.find("\nS3"); at != std::string::npos;
+                  at = text.find("\nS3", at + 1))
+                 ++records;
+             unsigned sum = 3 + (records >> 8 & 0xFF) + (records & 0xFF);
+             char line[32];
+             std::snprintf(line, sizeof line, "S503%04X%02X\r\n", unsigned(records), ~sum & 0xFF);
+             size_t last = text.rfind("S7");
+             return text.insert(last, line);
+         },
+         {false, nullptr}},
+        {"an S5 count record that does not match",
+         [&] {
+             std::string text = clean;
+             return text.insert(text.rfind("S7"), "S5030001FB\r\n");
+         },
+         {true, "the S5 count record says 1 data records"}},
+        {"the loader split in two blocks, nothing else",
+         [] {
+             return std::string("P2K Superfile\r\n") +
+                    "S30E08000000000102030405060708C5\r\nS70508000000F2\r\n"
+                    "S30E08010000000102030405060708C4\r\nS70508010000F1\r\n";
+         },
+         {true, "nothing to write into flash"}},
         {"a block past 2^32",
          [] {
              std::string text = "P2K Superfile\r\n";
@@ -415,7 +524,7 @@ TEST(CheckShx, TableOfDamage) {
          {true, "past the 32-bit address space"}},
         {"the loader alone",
          [] { return asShx(builtSuperfile(groups({}))); },
-         {true, "no code group after the RAM loader"}},
+         {true, "nothing to write into flash"}},
         {"the same block twice",
          [&] {
              std::string text = clean;
@@ -424,7 +533,7 @@ TEST(CheckShx, TableOfDamage) {
              end = text.find('\n', end + 1) + 1;
              return text + text.substr(at, end - at);
          },
-         {true, "a second block at 0x10040000"}},
+         {false, "a second image at 0x10040000 with the same bytes"}},
         {"a file that does not begin with the leading text",
          [&] { return "P2K Superfil" + clean.substr(12 + 1); },
          {true, "not a flash file"}},
@@ -449,4 +558,113 @@ TEST(CheckShx, FindingsCarryLineNumbers) {
     ASSERT_EQ(report.findings.size(), 1u) << listing(report);
     EXPECT_EQ(check_formatFinding(report, report.findings[0]).substr(0, 27),
               "line 5, 0x13F40008: error: ");
+}
+
+namespace {
+
+// What the splitter wrote into dir, as the check describes images.
+std::vector<CheckImage> splitImages(const std::string& dir) {
+    std::vector<uint32_t> addresses;
+    EXPECT_EQ(imageset_readList(dir, &addresses), 0);
+    std::vector<CheckImage> images;
+    for (uint32_t address : addresses) {
+        Bytes bytes = testbytes_read(imageset_imagePath(dir, address));
+        images.push_back({address, bytes.size(), sbf_checksum(bytes.data(), bytes.size()), 0, 0});
+    }
+    return images;
+}
+
+void expectSameImages(const std::vector<CheckImage>& a, const std::vector<CheckImage>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].address, b[i].address) << i;
+        EXPECT_EQ(a[i].length, b[i].length) << i;
+        EXPECT_EQ(a[i].checksum, b[i].checksum) << i;
+    }
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+// SHX files from other tools: blanks, tabs and CRs around the records are read as the
+// splitter reads them, with one warning for the whole file.
+TEST(CheckShx, ReadsBlanksTabsAndLineEndsLikeTheSplitter) {
+    const std::string clean = asShx(builtSuperfile(groups({5, 18})));
+    CheckReport cleanReport;
+    ASSERT_EQ(check_shx(clean.data(), clean.size(), &cleanReport), 0) << listing(cleanReport);
+    struct Variant {
+        const char* name;
+        std::string text;
+    };
+    const Variant variants[] = {
+        {"a blank before each line end", replaceAll(clean, "\r\n", " \r\n")},
+        {"a tab before each line end", replaceAll(clean, "\r\n", "\t\r\n")},
+        {"CR CR LF", replaceAll(clean, "\r\n", "\r\r\n")},
+        {"CR alone", replaceAll(clean, "\r\n", "\r")},
+        {"LF alone", replaceAll(clean, "\r\n", "\n")},
+        {"indented records", replaceAll(clean, "\nS", "\n  S")},
+    };
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        CheckReport report;
+        EXPECT_EQ(check_shx(variant.text.data(), variant.text.size(), &report), 0)
+            << listing(report);
+        bool plain = std::string(variant.name) == "LF alone";
+        EXPECT_EQ(report.warnings, plain ? 0 : 1) << listing(report);
+        expectSameImages(report.images, cleanReport.images);
+        TempDir dir;
+        std::string path = dir.file("variant.shx");
+        ASSERT_EQ(testbytes_writeText(path, variant.text), 0);
+        ASSERT_EQ(shx_split(path, dir.str()), 0);
+        expectSameImages(splitImages(dir.str()), report.images);
+    }
+}
+
+// The file is read in pieces; what it says must not depend on where the pieces end, and
+// the images it hands to a sink are those the splitter writes.
+TEST(CheckFlashFile, StreamsLikeTheWholeBufferAndFeedsTheSink) {
+    Bytes superfile = builtSuperfile(groups({1, 2, 4, 5, 8, 15, 17, 18}), 16); // a few MB
+    std::string shx = asShx(superfile);
+    superfile[recordsOf(superfile)[3].offset + 1000] ^= 1; // one finding, far in
+    struct Collected {
+        std::vector<CheckImage> images;
+        Bytes bytes;
+    } collected;
+    CheckSink sink{&collected,
+                   [](void* c, uint32_t address) {
+                       static_cast<Collected*>(c)->images.push_back({address, 0, 0, 0, 0});
+                       return 0;
+                   },
+                   [](void* c, const uint8_t* bytes, size_t length) {
+                       Collected* to = static_cast<Collected*>(c);
+                       to->images.back().length += length;
+                       to->images.back().checksum =
+                           sbf_checksumAdd(to->images.back().checksum, bytes, length);
+                       return 0;
+                   },
+                   [](void*) { return 0; }};
+    TempDir dir;
+    for (bool isShx : {false, true}) {
+        SCOPED_TRACE(isShx ? "shx" : "sbf");
+        std::string path = dir.file(isShx ? "file.shx" : "file.sbf");
+        if (isShx)
+            ASSERT_EQ(testbytes_writeText(path, shx), 0);
+        else
+            ASSERT_EQ(testbytes_write(path, superfile), 0);
+        CheckReport whole, streamed;
+        int wholeResult = isShx ? check_shx(shx.data(), shx.size(), &whole)
+                                : check_superfile(superfile.data(), superfile.size(), &whole);
+        collected = Collected{};
+        EXPECT_EQ(check_flashFile(path, &streamed, &sink), wholeResult);
+        EXPECT_EQ(listing(streamed), listing(whole));
+        EXPECT_EQ(streamed.warnings, whole.warnings);
+        expectSameImages(streamed.images, whole.images);
+        expectSameImages(collected.images, whole.images);
+        EXPECT_EQ(wholeResult, isShx ? 0 : -1);
+    }
 }
