@@ -195,5 +195,14 @@ enum TextSlot : int {
     SlotStateErased = 186,
     SlotStateBackup = 187,
     SlotInterrupted = 188,
-    SlotLastInUse = 188, // the last slot the files hold
+    // The window's own words.
+    SlotBackupNothingTicked = 189,
+    SlotCloseRefused = 190,
+    SlotWritingImage = 191, // %1 the code group, %2 of %3 images, %4 megabytes
+    SlotPlaceAt = 192,      // %1 the code group, %2 its address
+    SlotAnswered = 193,     // %1 the phone's answer, quoted
+    SlotDamagedAdvice = 194,
+    SlotReplaceBackup = 195, // the backup file follows
+    SlotLoaderReused = 196,
+    SlotLastInUse = 196, // the last slot the files hold
 };

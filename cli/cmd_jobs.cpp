@@ -146,6 +146,7 @@ int failureStatus() {
     case SlotTargetUnusable:
     case SlotTargetExists:
     case SlotBadBlockSize:
+    case SlotBackupNothingTicked:
         return ExitRefused;
     default:
         return ExitFailed;

@@ -47,11 +47,23 @@ int checkSettings(const std::string& outFile, int blockSize) {
                : 0;
 }
 
+// A backup of no code group would write a superfile of the loader alone, which no update
+// can write back. 0, or -1 after the warning.
+int checkRows(const BackupRows& rows) {
+    for (bool ticked : rows.ticked)
+        if (ticked)
+            return 0;
+    msg_warn(SlotBackupNothingTicked);
+    return -1;
+}
+
 int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSize) {
     if (outFile.empty()) {
         msg_warn(SlotBackupNoFile);
         return -1;
     }
+    if (checkRows(rows) != 0)
+        return -1;
     if (checkSettings(outFile, blockSize) != 0)
         return -1;
     FolderLock lock;
@@ -62,7 +74,10 @@ int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSiz
         return -1;
     }
     link_takePhone();
+    // One failure, one box: what the link finds waits for the job's own word on it.
+    msg_holdErrors(true);
     int result = backup_readGroups(outFile, rows, blockSize);
+    msg_holdErrors(false);
     link_releasePhone();
     return result;
 }
@@ -70,6 +85,8 @@ int backupSteps(const std::string& outFile, const BackupRows& rows, int blockSiz
 } // namespace
 
 int backup_checkBeforeWait(const std::string& outFile, int blockSize) {
+    if (checkRows(backup_tickedRows()) != 0)
+        return -1;
     FolderLock lock;
     return checkSettings(outFile, blockSize) != 0 ||
                    job_takeWorkFolder(appState.workDir, &lock) != 0
@@ -125,8 +142,10 @@ int backup_readGroups(const std::string& outFile, const BackupRows& rows, int bl
         return -1;
     }
     ui_setProgress(0);
+    // The file it wrote under the words, which also gives the box room for its caption.
     const char* complete = appState.texts.slots[SlotBackupDone];
-    ui_showMessage(complete, complete, MessagePlain);
+    std::string text = std::string(complete) + "\n" + outFile;
+    ui_showMessage(text.c_str(), complete, MessagePlain);
     flash_powerDown();
     return 0;
 }

@@ -28,7 +28,8 @@ int backup_start(std::function<void(int)> done = {});
 // Reads the rows, builds outFile from the read-out images, tells the user and powers the
 // phone down. The caller holds the phone. 0, or -1 when a read-out or the build failed.
 int backup_readGroups(const std::string& outFile, const BackupRows& rows, int blockSize);
-// For a caller that waits for the phone itself (the command line): the paths, the target,
-// the block size and whether the work folder is free, judged as the job will. 0, or -1
+// For a caller that waits for the phone itself (the command line): the ticked rows (at
+// least one, asked through ui_isGroupTicked), the paths, the target, the block size and
+// whether the work folder is free, judged as the job will. 0, or -1
 // after the message.
 int backup_checkBeforeWait(const std::string& outFile, int blockSize);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "link/transport.h"
 #include "superfile/catalogue.h"
@@ -14,17 +15,37 @@ const char* slotText(TextSlot slot) {
 }
 } // namespace
 
-std::string job_placeName(uint32_t address) {
-    char text[64];
-    for (int n = 1; n < CodeGroupCount; ++n) {
-        const CodeGroup& group = CodeGroupCatalogue[n];
-        if (group.size != 0 && group.start == address) {
-            std::snprintf(text, sizeof text, "CG%d at 0x%08X", n, static_cast<unsigned>(address));
-            return text;
-        }
-    }
+namespace {
+std::string hexAddress(uint32_t address) {
+    char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(address));
     return text;
+}
+
+// The catalogue's group that starts at the address, or 0.
+int groupAt(uint32_t address) {
+    for (int n = 1; n < CodeGroupCount; ++n) {
+        const CodeGroup& group = CodeGroupCatalogue[n];
+        if (group.size != 0 && group.start == address)
+            return n;
+    }
+    return 0;
+}
+} // namespace
+
+std::string job_placeName(uint32_t address) {
+    int n = groupAt(address);
+    if (n == 0)
+        return hexAddress(address);
+    return msg_fill(SlotPlaceAt, "CG" + std::to_string(n), hexAddress(address));
+}
+
+std::string job_groupLabel(uint32_t address) {
+    int n = groupAt(address);
+    if (n == 0)
+        return hexAddress(address);
+    const char* label = CodeGroupCatalogue[n].label;
+    return label != nullptr ? label : "CG" + std::to_string(n);
 }
 
 void job_reportStop(TextSlot stepSlot, const std::string& place, TextSlot stateSlot) {
@@ -35,7 +56,15 @@ void job_reportStop(TextSlot stepSlot, const std::string& place, TextSlot stateS
         why = SlotWhyGone;
     else if (flash_lastFailure() == LinkNotSent)
         why = SlotWhyNotSent;
-    std::string text = slotText(stepSlot);
+    // Memory an earlier job of this connection erased stays erased whatever failed now.
+    if (flash_phoneErased() &&
+        (stateSlot == SlotStateBootLoader || stateSlot == SlotStateLoaderRunning))
+        stateSlot = SlotStateErased;
+    // What the link found comes first; after an unplug it only tells the unplug's
+    // consequences, and the unplug is named below.
+    std::string found = msg_takeHeld();
+    std::string text = why == SlotWhyGone || found.empty() ? "" : found + "\n";
+    text += slotText(stepSlot);
     if (!place.empty())
         text += " " + place + ".";
     text += std::string(" ") + slotText(why) + " " + slotText(stateSlot);

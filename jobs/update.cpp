@@ -21,6 +21,7 @@
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
+#include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
@@ -49,6 +50,8 @@ class EraseClock {
         }
         changed.notify_all();
         ticker.join();
+        // The erase is answered (or given up): the wait is over, whatever step follows.
+        ui_setStatus(1, "");
     }
 
   private:
@@ -99,6 +102,16 @@ int checkWrittenSet() {
     return checkSet(addresses);
 }
 
+// "Writing CG1 (Firmware), 1 of 8, 25.8 MB": in the log and, while it runs, the status bar.
+void showImageStep(uint32_t address, size_t number, size_t count, uint64_t bytes) {
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f", static_cast<double>(bytes) / 1e6);
+    std::string step = msg_fill(SlotWritingImage, job_groupLabel(address), std::to_string(number),
+                                std::to_string(count), megabytes);
+    ui_appendLog(step.c_str());
+    ui_setStatus(1, step.c_str());
+}
+
 int eraseStep(uint32_t firstGroup) {
     EraseClock clock;
     return flash_eraseAndWriteMap(firstGroup);
@@ -137,7 +150,10 @@ int updateSteps(const std::string& flashFile, int blockSize) {
         return -1;
     }
     link_takePhone();
+    // One failure, one box: what the link finds waits for the job's own word on it.
+    msg_holdErrors(true);
     int result = update_flash(blockSize);
+    msg_holdErrors(false);
     link_releasePhone();
     return result;
 }
@@ -169,11 +185,19 @@ int update_flash(int blockSize) {
         std::string path = imagePath(addresses[i]);
         jobProgress_item(fileSize(path));
         if (i == 0) {
+            // An earlier job on this connection left the RAM loader running: it takes no
+            // second JUMP, but it takes the erase step again, so the update goes on there.
+            if (flash_loaderRunning()) {
+                msg_log(SlotLoaderReused);
+                jobProgress_itemDone();
+                continue;
+            }
             msg_log(SlotLoaderUpload);
             if (flash_startLoader(path.c_str(), addresses[i], blockSize) != 0) {
                 job_reportStop(SlotUpdateStopLoader, "", SlotStateBootLoader);
                 return -1;
             }
+            flash_setLoaderRunning(true);
             jobProgress_itemDone();
             continue;
         }
@@ -185,8 +209,10 @@ int update_flash(int blockSize) {
                 job_reportStop(SlotUpdateStopErase, "", SlotStateLoaderRunning);
                 return -1;
             }
+            flash_setPhoneErased(true);
             msg_log(SlotEraseDone);
         }
+        showImageStep(addresses[i], i, addresses.size() - 1, fileSize(path));
         if (flash_writeImage(path.c_str(), addresses[i], blockSize) != 0) {
             job_reportStop(SlotUpdateStopImage, job_placeName(addresses[i]), SlotStateErased);
             return -1;

@@ -113,6 +113,9 @@ void ui_showMessage(const char* text, const char* caption, MessageKind kind) {
     case MessagePlain:
         break;
     }
+    // The same words stay in the log pane, to be read after the box is closed.
+    if (kind != MessagePlain && text != nullptr)
+        ui_appendLog(text);
     // Owned by the main window, which takes no input while the box is open; the box runs
     // its own loop on the calling thread, so only that thread waits.
     MessageBoxA(static_cast<HWND>(appState.mainWindow), text != nullptr ? text : "",
