@@ -63,7 +63,18 @@ void job_reportStop(TextSlot stepSlot, const std::string& place, TextSlot stateS
     // What the link found comes first; after an unplug it only tells the unplug's
     // consequences, and the unplug is named below.
     std::string found = msg_takeHeld();
-    std::string text = why == SlotWhyGone || found.empty() ? "" : found + "\n";
+    std::string text;
+    size_t from = 0;
+    while (why != SlotWhyGone && from < found.size()) {
+        size_t end = found.find('\n', from);
+        std::string line = found.substr(from, end == std::string::npos ? end : end - from);
+        from = end == std::string::npos ? found.size() : end + 1;
+        // A line that only says what the reason below says again is left out.
+        bool same = (why == SlotWhyNoAnswer && line == slotText(SlotNoAnswer)) ||
+                    (why == SlotWhyNotSent && line == slotText(SlotSendFailed));
+        if (!same)
+            text += line + "\n";
+    }
     text += slotText(stepSlot);
     if (!place.empty())
         text += " " + place + ".";

@@ -88,8 +88,15 @@ TEST(UpdateJob, WritesTheChosenFileAndRefusesToCloseMeanwhile) {
         },
         20000);
     EXPECT_TRUE(sawProgress);
-    // The step that runs is in the status bar, the erase wait is gone.
-    EXPECT_EQ(app.statusText(1), writing);
+    // The step that runs is in the status bar (the image's writing, or its read-back that
+    // follows), the erase wait is gone.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            std::string step = app.statusText(1);
+            return step == writing || step.rfind(slotText(SlotVerifying), 0) == 0;
+        },
+        20000))
+        << app.statusText(1);
     PostMessageA(app.main(), WM_CLOSE, 0, 0);
     // Refused, and said why.
     EXPECT_TRUE(waitUntil([&] { return app.statusText(1) == slotText(SlotCloseRefused); }, 2000));

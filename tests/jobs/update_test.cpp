@@ -86,17 +86,12 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
 
     UiRecording seen = recorder_snapshot();
     // Each image is named as its writing begins, with its place in the list and its size.
-    auto writing = [](const char* group, const char* number, size_t bytes) {
-        char megabytes[16];
-        std::snprintf(megabytes, sizeof megabytes, "%.1f", bytes / 1e6);
-        return msg_fill(SlotWritingImage, group, number, "2", megabytes);
-    };
     std::vector<std::string> log = {slotText(SlotLoaderUpload),
                                     slotText(SlotLoaderStarted),
                                     slotText(SlotEraseBegin),
                                     slotText(SlotEraseDone),
-                                    writing("CG1 (Firmware)", "1", cg1.size()),
-                                    writing("CG4 (Language)", "2", cg4.size()),
+                                    writingLine("CG1 (Firmware)", 1, 2, cg1.size()),
+                                    writingLine("CG4 (Language)", 2, 2, cg4.size()),
                                     slotText(SlotGroupsWritten),
                                     slotText(SlotPhoneRestarted)};
     EXPECT_EQ(seen.log, log);
