@@ -217,13 +217,13 @@ const char* const EnglishTexts[] = {
     "partly erased. Run the same update again; the image set stays in the work folder.", // StateLoaderRunning
     "The phone is erased and stays in flash mode: run the same update again.", // StateErased
     "Nothing in the phone was changed; it stays in flash mode. Run the backup again; no backup "
-    "file was written.",                                                      // StateBackup
-    "Interrupted before the phone was taken; nothing was sent to the phone.", // Interrupted
+    "file was written.",                                                       // StateBackup
+    "Interrupted before the phone was taken; nothing was sent to the phone.",  // Interrupted
     "Tick at least one code group to back up. Nothing was sent to the phone.", // BackupNothingTicked
-    "A job is using the phone: the window can be closed once it is over.", // CloseRefused
-    "Writing %1, %2 of %3, %4 MB", // WritingImage
-    "%1 at %2", // PlaceAt
-    "its answer was \"%1\".", // Answered
+    "A job is using the phone: the window can be closed once it is over.",     // CloseRefused
+    "Writing %1, %2 of %3, %4 MB",                                             // WritingImage
+    "%1 at %2",                                                                // PlaceAt
+    "its answer was \"%1\".",                                                  // Answered
     "Get the file again from where it came from; 'vantrel verify' lists all findings.", // DamagedAdvice
     "The backup file already exists. Replace it?", // ReplaceBackup
     "The RAM loader is still running in the phone: the update goes on from the erase step.", // LoaderReused

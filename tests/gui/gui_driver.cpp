@@ -348,8 +348,8 @@ HWND VantrelProcess::waitForDialog(const std::string& title, int timeoutMs) cons
     return result;
 }
 
-bool VantrelProcess::answerMessageBox(std::string* textOut, std::string* captionOut,
-                                      int timeoutMs, int button) const {
+bool VantrelProcess::answerMessageBox(std::string* textOut, std::string* captionOut, int timeoutMs,
+                                      int button) const {
     HWND box = nullptr;
     // A message box: a dialog with an OK button and the static text of id 0xFFFF.
     waitUntil(

@@ -108,10 +108,11 @@ TEST(UpdateJob, WritesTheChosenFileAndRefusesToCloseMeanwhile) {
     size_t at = log.find(header);
     EXPECT_EQ(at, 0u);
     // Read back after writing, as the settings ask by default.
-    for (std::string line : {std::string(slotText(SlotLoaderUpload)), std::string(slotText(SlotLoaderStarted)),
-                          std::string(slotText(SlotEraseBegin)), std::string(slotText(SlotEraseDone)), writing,
-                          std::string(slotText(SlotVerified)), std::string(slotText(SlotGroupsWritten)),
-                          std::string(slotText(SlotPhoneRestarted))}) {
+    for (std::string line :
+         {std::string(slotText(SlotLoaderUpload)), std::string(slotText(SlotLoaderStarted)),
+          std::string(slotText(SlotEraseBegin)), std::string(slotText(SlotEraseDone)), writing,
+          std::string(slotText(SlotVerified)), std::string(slotText(SlotGroupsWritten)),
+          std::string(slotText(SlotPhoneRestarted))}) {
         size_t next = log.find("\r\n" + line, at);
         EXPECT_NE(next, std::string::npos) << "log line " << line << " in\n" << log;
         if (next != std::string::npos)

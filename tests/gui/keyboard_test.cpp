@@ -44,9 +44,13 @@ TEST(Keyboard, TabWalksTheMainWindowInReadingOrderAndEnterStartsTheJob) {
     EXPECT_EQ(tabOrder(app.main(), expected[0]), expected);
 
     app.clickAndWait(app.control(IDC_MAIN_FORWARD));
-    expected = {app.control(IDC_MAIN_FILE_FIELD), app.control(IDC_MAIN_BROWSE), app.groupList(),
-                app.control(IDC_MAIN_START),      app.control(IDC_MAIN_ABOUT),
-                app.control(IDC_MAIN_OPTIONS),    app.control(IDC_MAIN_BACK)};
+    expected = {app.control(IDC_MAIN_FILE_FIELD),
+                app.control(IDC_MAIN_BROWSE),
+                app.groupList(),
+                app.control(IDC_MAIN_START),
+                app.control(IDC_MAIN_ABOUT),
+                app.control(IDC_MAIN_OPTIONS),
+                app.control(IDC_MAIN_BACK)};
     EXPECT_EQ(tabOrder(app.main(), expected[0]), expected);
 
     // The start button is the default: Enter in the file-name field starts the backup,

@@ -44,7 +44,8 @@ void drawGreyed(HDC dc, HICON icon, int x, int y) {
             for (size_t i = 0; i < pixels.size(); ++i) {
                 uint32_t p = pixels[i];
                 unsigned alpha = hasAlpha ? p >> 24 : (haveMask && (mask[i] & 0xFFFFFF) ? 0 : 255);
-                unsigned grey = (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
+                unsigned grey =
+                    (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
                 grey = 128 + grey / 2; // lighter, as disabled text is
                 alpha /= 2;
                 unsigned c = grey * alpha / 255; // premultiplied for AlphaBlend
