@@ -348,4 +348,47 @@ TEST(UpdateJob, UnplugIsOneBoxNamedAsAnUnplugAndTheStatusFollows) {
         << app.statusText(0);
 }
 
+// The phone refuses the erase step: one box quotes its answer; the RAM loader keeps running,
+// and Start again goes on from the erase step and finishes the update.
+TEST(UpdateJob, AfterAFailedEraseStartAgainGoesOnFromTheEraseStep) {
+    std::string folder = makeInstallFolder("again");
+    registrySet("LastPanel", "0");
+    std::string flashFile = folder + "\\fixture.sbf";
+    ASSERT_TRUE(writeFile(flashFile, makeSuperfile(CodeGroupCatalogue[18].start, 2048, 7)));
+    VantrelProcess app;
+    ASSERT_TRUE(app.start(folder, "refuse 1 ERASE"));
+    ASSERT_TRUE(waitUntil([&] { return app.statusText(0) == slotText(SlotPhoneAttached); }, 10000));
+    app.click(app.control(IDC_MAIN_BROWSE));
+    ASSERT_TRUE(app.chooseInFileDialog(flashFile, 10000));
+    app.click(app.control(IDC_MAIN_START));
+    std::vector<std::string> boxes = answerAllBoxes(app, 30000, 3000);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(contains(boxes[0], fill(slotText(SlotAnswered), {"ERR REFUSED"}))) << boxes[0];
+    EXPECT_TRUE(contains(boxes[0], slotText(SlotUpdateStopErase))) << boxes[0];
+    ASSERT_TRUE(waitUntil([&] { return jobControlsEnabled(app, IDC_MAIN_FORWARD); }, 10000));
+
+    app.click(app.control(IDC_MAIN_START));
+    ASSERT_TRUE(waitUntil([&] { return !IsWindowEnabled(app.control(IDC_MAIN_START)); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return jobControlsEnabled(app, IDC_MAIN_FORWARD); }, 60000));
+    EXPECT_TRUE(answerAllBoxes(app, 1000, 1000).empty());
+    std::string log = app.text(app.control(IDC_MAIN_LOG));
+    size_t reused = log.rfind(std::string("\r\n") + slotText(SlotLoaderReused));
+    ASSERT_NE(reused, std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("\r\n") + slotText(SlotPhoneRestarted), reused),
+              std::string::npos)
+        << log;
+    std::string wire = fileText(folder + "\\wire.log");
+    // One loader start in all, two erase steps.
+    auto sent = [&](const std::string& name) {
+        size_t n = 0;
+        for (size_t at = wire.find(">> " + name + " "); at != std::string::npos;
+             at = wire.find(">> " + name + " ", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(sent("JUMP"), 1u);
+    EXPECT_EQ(sent("ERASE"), 2u);
+    EXPECT_FALSE(fileExists(folder + "\\CodeGroups.dat"));
+}
+
 } // namespace
