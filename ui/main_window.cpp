@@ -179,7 +179,12 @@ void onCommand(HWND window, HWND control) {
         if (appState.currentPanel != 0 && !mayReplaceTarget(window))
             return;
         targetConfirmed = false;
+        bool focused = GetFocus() == control;
         ui_setJobRunning(true);
+        // A disabled button holds no keyboard focus: hand it on to the next control.
+        if (focused)
+            SendMessageA(window, WM_NEXTDLGCTL,
+                         reinterpret_cast<WPARAM>(GetNextDlgTabItem(window, control, FALSE)), TRUE);
         // The job copies selectedFile (and the ticked rows) here, on this thread, so a
         // file chosen while it runs cannot change what it works on.
         int started = appState.currentPanel == 0 ? update_start() : backup_start();
