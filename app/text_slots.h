@@ -195,14 +195,18 @@ enum TextSlot : int {
     SlotStateErased = 186,
     SlotStateBackup = 187,
     SlotInterrupted = 188,
+    // The command line's words on the flash file given and on access to the phone.
+    SlotCliFileMissing = 189,         // the path follows
+    SlotCliFileIsFolder = 190,        // the path follows
+    SlotCliAccessHintInstalled = 191, // %1: the rule's path
     // The window's own words.
-    SlotBackupNothingTicked = 189,
-    SlotCloseRefused = 190,
-    SlotWritingImage = 191, // %1 the code group, %2 of %3 images, %4 megabytes
-    SlotPlaceAt = 192,      // %1 the code group, %2 its address
-    SlotAnswered = 193,     // %1 the phone's answer, quoted
-    SlotDamagedAdvice = 194,
-    SlotReplaceBackup = 195, // the backup file follows
-    SlotLoaderReused = 196,
-    SlotLastInUse = 196, // the last slot the files hold
+    SlotBackupNothingTicked = 192,
+    SlotCloseRefused = 193,
+    SlotWritingImage = 194, // %1 the code group, %2 of %3 images, %4 megabytes
+    SlotPlaceAt = 195,      // %1 the code group, %2 its address
+    SlotAnswered = 196,     // %1 the phone's answer, quoted
+    SlotDamagedAdvice = 197,
+    SlotReplaceBackup = 198, // the backup file follows
+    SlotLoaderReused = 199,
+    SlotLastInUse = 199, // the last slot the files hold
 };

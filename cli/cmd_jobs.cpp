@@ -92,7 +92,7 @@ int waitForJob(Completion& job) {
             continue;
         if (!link_jobOwnsPhone()) {
             progress_clear();
-            std::fprintf(stderr, "vantrel: %s\n", cli_text(SlotInterrupted));
+            std::fprintf(stderr, "%s: %s\n", cli_programName().c_str(), cli_text(SlotInterrupted));
             std::fflush(stdout);
             output_closeLog();
             folders_removeWorkDir(privateWorkDir);
@@ -101,8 +101,10 @@ int waitForJob(Completion& job) {
         interruptSignal = 0;
         if (!told) {
             progress_clear();
-            std::fprintf(stderr, "vantrel: the phone is being written or read; stopping now "
-                                 "could leave it unusable, so the job goes on\n");
+            std::fprintf(stderr,
+                         "%s: the phone is being written or read; stopping now "
+                         "could leave it unusable, so the job goes on\n",
+                         cli_programName().c_str());
             told = true;
         }
     }
@@ -157,7 +159,11 @@ int failureStatus() {
 // any wait for the phone.
 int checkFlashFile(const std::string& path, FlashFileInfo* info) {
     if (!file_isRegular(path.c_str())) {
-        ui_showMessage(cli_text(SlotUpdateNoFile), cli_text(SlotWarningCaption), MessageWarning);
+        std::error_code error;
+        int slot =
+            std::filesystem::is_directory(path, error) ? SlotCliFileIsFolder : SlotCliFileMissing;
+        ui_showMessage((std::string(cli_text(slot)) + " " + path).c_str(),
+                       cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
     SplitFailure why = SplitOk;

@@ -20,7 +20,7 @@ std::string slotText(int slot) {
     case SlotPlaceAt:
         return "%1 at %2";
     case SlotWritingImage:
-        return "S191 %1, %2/%3, %4 MB";
+        return "S" + std::to_string(slot) + " %1, %2/%3, %4 MB";
     default:
         return "S" + std::to_string(slot);
     }
@@ -28,8 +28,8 @@ std::string slotText(int slot) {
 
 std::string writingLine(const std::string& group, int number, int count, size_t bytes) {
     char text[128];
-    std::snprintf(text, sizeof text, "S191 %s, %d/%d, %.1f MB", group.c_str(), number, count,
-                  static_cast<double>(bytes) / 1e6);
+    std::snprintf(text, sizeof text, "S%d %s, %d/%d, %.1f MB", int(SlotWritingImage), group.c_str(),
+                  number, count, static_cast<double>(bytes) / 1e6);
     return text;
 }
 
