@@ -225,6 +225,8 @@ const char* const EnglishTexts[] = {
     "No access right to the USB device? The udev rule %1 is installed: join the group plugdev "
     "(sudo usermod -aG plugdev $USER) and log in again, or unplug the phone and plug it in "
     "again.", // CliAccessHintInstalled
+    "No access to the phone? Windows needs the libusb-win32 driver for the phone in flash mode "
+    "(USB 22B8:1801); README.txt says how to install it.",                     // CliDriverHint
     "Tick at least one code group to back up. Nothing was sent to the phone.", // BackupNothingTicked
     "A job is using the phone: the window can be closed once it is over.",     // CloseRefused
     "Writing %1, %2 of %3, %4 MB",                                             // WritingImage

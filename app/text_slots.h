@@ -199,14 +199,15 @@ enum TextSlot : int {
     SlotCliFileMissing = 189,         // the path follows
     SlotCliFileIsFolder = 190,        // the path follows
     SlotCliAccessHintInstalled = 191, // %1: the rule's path
+    SlotCliDriverHint = 192,          // Windows: a phone seen that cannot be opened
     // The window's own words.
-    SlotBackupNothingTicked = 192,
-    SlotCloseRefused = 193,
-    SlotWritingImage = 194, // %1 the code group, %2 of %3 images, %4 megabytes
-    SlotPlaceAt = 195,      // %1 the code group, %2 its address
-    SlotAnswered = 196,     // %1 the phone's answer, quoted
-    SlotDamagedAdvice = 197,
-    SlotReplaceBackup = 198, // the backup file follows
-    SlotLoaderReused = 199,
-    SlotLastInUse = 199, // the last slot the files hold
+    SlotBackupNothingTicked = 193,
+    SlotCloseRefused = 194,
+    SlotWritingImage = 195, // %1 the code group, %2 of %3 images, %4 megabytes
+    SlotPlaceAt = 196,      // %1 the code group, %2 its address
+    SlotAnswered = 197,     // %1 the phone's answer, quoted
+    SlotDamagedAdvice = 198,
+    SlotReplaceBackup = 199, // the backup file follows
+    SlotLoaderReused = 200,
+    SlotLastInUse = 200, // the last slot the files hold
 };
