@@ -11,7 +11,9 @@
 
 struct usb_dev_handle;
 
-constexpr int TextSlotCount = 256;
+// Room for every slot the files hold and for a few more that a newer file may carry.
+constexpr int TextSlotCount = 512;
+static_assert(SlotCountInUse <= TextSlotCount, "the text table must hold every slot in use");
 constexpr int TextSlotSize = 512; // 511 characters and the terminator
 
 // Filled once at start-up before a second thread exists; read without a lock afterwards.

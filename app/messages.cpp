@@ -1,5 +1,7 @@
 #include "app/messages.h"
 
+#include <mutex>
+
 #include "app/app_state.h"
 #include "app/ui_ops.h"
 
@@ -7,10 +9,40 @@ namespace {
 const char* slotText(TextSlot slot) {
     return appState.texts.slots[slot];
 }
+
+std::mutex heldLock;
+bool holding = false;
+std::string held;
 } // namespace
 
 void msg_errorText(const char* text) {
+    {
+        std::lock_guard<std::mutex> guard(heldLock);
+        if (holding) {
+            held += (held.empty() ? "" : "\n") + std::string(text);
+            return;
+        }
+    }
     ui_showMessage(text, slotText(SlotErrorCaption), MessageError);
+}
+
+void msg_holdErrors(bool hold) {
+    std::string rest;
+    {
+        std::lock_guard<std::mutex> guard(heldLock);
+        holding = hold;
+        if (!hold)
+            rest.swap(held);
+    }
+    if (!rest.empty())
+        ui_showMessage(rest.c_str(), slotText(SlotErrorCaption), MessageError);
+}
+
+std::string msg_takeHeld() {
+    std::lock_guard<std::mutex> guard(heldLock);
+    std::string text;
+    text.swap(held);
+    return text;
 }
 
 void msg_error(TextSlot slot) {
@@ -41,4 +73,20 @@ int msg_splitFailureSlot(SplitFailure why, bool shx) {
     default:
         return -1;
     }
+}
+
+std::string msg_fill(TextSlot slot, const std::string& a1, const std::string& a2,
+                     const std::string& a3, const std::string& a4) {
+    const std::string* args[4] = {&a1, &a2, &a3, &a4};
+    std::string text = slotText(slot);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
+            out += *args[text[i + 1] - '1'];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }

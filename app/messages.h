@@ -7,8 +7,15 @@
 #include "app/text_slots.h"
 #include "superfile/split.h"
 
-// The text under the error caption (SlotErrorCaption), error icon.
+// The text under the error caption (SlotErrorCaption), error icon; held instead while
+// msg_holdErrors is on.
 void msg_errorText(const char* text);
+// While a job owns the phone, the errors found below it are held, so that the job's word
+// on where it stopped and what to do shows with them in one box (msg_takeHeld). Turning
+// it off shows what is still held, as one box.
+void msg_holdErrors(bool hold);
+// The held error texts, one a line ("" when none), forgotten here.
+std::string msg_takeHeld();
 // A slot's text under the error caption, error icon.
 void msg_error(TextSlot slot);
 // A slot's text, a space, the path and the tail under the error caption, error icon.
@@ -17,6 +24,11 @@ void msg_errorWithPath(TextSlot slot, const std::string& path, const char* tail 
 void msg_warn(TextSlot slot);
 // A slot's text as a new line of the log.
 void msg_log(TextSlot slot);
+
+// A slot's text with %1..%4 replaced by the arguments (a '%' before any other character
+// stays as it is), so that a language file orders the words round the values.
+std::string msg_fill(TextSlot slot, const std::string& a1 = "", const std::string& a2 = "",
+                     const std::string& a3 = "", const std::string& a4 = "");
 
 // The slot whose text names why a split failed, or -1 when no language text names the
 // reason (a flash file that cannot be read as a superfile, an image set that cannot be

@@ -376,3 +376,14 @@ TEXT_SLOT(CheckOverlapOtherBytes,
           "%1 bytes overlap the image at %2 (which begins at %3) with other bytes")
 TEXT_SLOT(CheckTooManyImages, "more than %1 images")
 TEXT_SLOT(CheckUnreadable, "the file cannot be read")
+TEXT_SLOT(BackupNothingTicked,
+          "Tick at least one code group to back up. Nothing was sent to the phone.")
+TEXT_SLOT(CloseRefused, "A job is using the phone: the window can be closed once it is over.")
+TEXT_SLOT(WritingImage, "Writing %1, %2 of %3, %4 MB")
+TEXT_SLOT(PlaceAt, "%1 at %2")
+TEXT_SLOT(Answered, "its answer was \"%1\".")
+TEXT_SLOT(DamagedAdvice,
+          "Get the file again from where it came from; 'vantrel verify' lists all findings.")
+TEXT_SLOT(ReplaceBackup, "The backup file already exists. Replace it?")
+TEXT_SLOT(LoaderReused,
+          "The RAM loader is still running in the phone: the update goes on from the erase step.")

@@ -23,7 +23,11 @@ bool statusShown = true;
 bool stamped = false;
 bool ticked[OfferedRowCount] = {true, true, true, true, true, true, true, true};
 
+// The last line of the log, which a status text that repeats it does not print again.
+std::string lastLogged;
+
 // A line of the log: on standard output, or only in the log file when quiet.
+
 void logLine(const std::string& text) {
     if (quiet)
         output_logOnly(text);
@@ -75,7 +79,8 @@ std::string terminal_stamp() {
 void ui_appendLog(const char* text) {
     std::lock_guard<std::mutex> guard(terminalLock);
     progress_clear();
-    logLine(text ? text : "");
+    lastLogged = text ? text : "";
+    logLine(lastLogged);
 }
 
 void ui_setProgress(int percent) {
@@ -100,7 +105,8 @@ void ui_setStatus(int part, const char* text) {
     if (value == statusParts[part])
         return;
     statusParts[part] = value;
-    if (value.empty() || !statusShown)
+    // A job shows its step in the status bar and the log alike: one line here.
+    if (value.empty() || !statusShown || value == lastLogged)
         return;
     progress_clear();
     logLine(stamped ? terminal_stamp() + value : value);

@@ -50,11 +50,23 @@ JobOutcome checkSettings(const std::string& outFile, int blockSize) {
     return outcome_done();
 }
 
+// A backup of no code group would write a superfile of the loader alone, which no update
+// can write back. 0, or -1 after the warning.
+int checkRows(const BackupRows& rows) {
+    for (bool ticked : rows.ticked)
+        if (ticked)
+            return 0;
+    msg_warn(SlotBackupNothingTicked);
+    return -1;
+}
+
 JobOutcome backupSteps(const std::string& outFile, const BackupRows& rows, int blockSize) {
     if (outFile.empty()) {
         msg_warn(SlotBackupNoFile);
         return outcome_refused(RefusedTarget);
     }
+    if (checkRows(rows) != 0)
+        return outcome_refused(RefusedSettings);
     JobOutcome outcome = checkSettings(outFile, blockSize);
     if (!outcome_isDone(outcome))
         return outcome;
@@ -66,7 +78,10 @@ JobOutcome backupSteps(const std::string& outFile, const BackupRows& rows, int b
         return outcome_noPhone();
     }
     link_takePhone();
+    // One failure, one box: what the link finds waits for the job's own word on it.
+    msg_holdErrors(true);
     outcome = backup_readGroups(outFile, rows, blockSize);
+    msg_holdErrors(false);
     link_releasePhone();
     return outcome;
 }
@@ -74,6 +89,8 @@ JobOutcome backupSteps(const std::string& outFile, const BackupRows& rows, int b
 } // namespace
 
 JobOutcome backup_checkBeforeWait(const std::string& outFile, int blockSize) {
+    if (checkRows(backup_tickedRows()) != 0)
+        return outcome_refused(RefusedSettings);
     JobOutcome outcome = checkSettings(outFile, blockSize);
     FolderLock lock;
     if (outcome_isDone(outcome) && job_takeWorkFolder(appState.workDir, &lock) != 0)
@@ -146,8 +163,10 @@ JobOutcome backup_readGroups(const std::string& outFile, const BackupRows& rows,
     }
     jobProgress_end();
     ui_setProgress(0);
+    // The file it wrote under the words, which also gives the box room for its caption.
     const char* complete = appState.texts.slots[SlotBackupDone];
-    ui_showMessage(complete, complete, MessagePlain);
+    std::string text = std::string(complete) + "\n" + outFile;
+    ui_showMessage(text.c_str(), complete, MessagePlain);
     flash_powerDown();
     return outcome_done();
 }

@@ -29,7 +29,8 @@ int backup_start(std::function<void(JobOutcome)> done = {});
 // Reads the rows, builds outFile from the read-out images, tells the user and powers the
 // phone down. The caller holds the phone. Publishes its step in jobProgress.
 JobOutcome backup_readGroups(const std::string& outFile, const BackupRows& rows, int blockSize);
-// For a caller that waits for the phone itself (the command line): the paths, the target,
-// the block size and whether the work folder is free, judged as the job will. Done, or the
-// refusal after its message.
+// For a caller that waits for the phone itself (the command line): the ticked rows (at
+// least one, asked through ui_isGroupTicked), the paths, the target, the block size and
+// whether the work folder is free, judged as the job will. Done, or the refusal after its
+// message.
 JobOutcome backup_checkBeforeWait(const std::string& outFile, int blockSize);

@@ -75,7 +75,9 @@ int filecheck_beforeUpdate(const std::string& path) {
         ui_appendLog((appState.texts.slots[SlotFileCheckForced] + findingLines(report)).c_str());
         return 0;
     }
-    std::string text = appState.texts.slots[SlotFileCheckFailed] + findingLines(report);
+    // What to do comes last, under the findings.
+    std::string text = appState.texts.slots[SlotFileCheckFailed] + findingLines(report) + "\n" +
+                       appState.texts.slots[SlotDamagedAdvice];
     ui_showMessage(text.c_str(), appState.texts.slots[CaptionError], MessageError);
     return -1;
 }

@@ -21,6 +21,7 @@
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
+#include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
@@ -49,6 +50,8 @@ class EraseClock {
         }
         changed.notify_all();
         ticker.join();
+        // The erase is answered (or given up): the wait is over, whatever step follows.
+        ui_setStatus(1, "");
     }
 
   private:
@@ -99,6 +102,16 @@ JobOutcome checkWrittenSet() {
     return checkSet(addresses) == 0 ? outcome_done() : outcome_refused(RefusedFile);
 }
 
+// "Writing CG1 (Firmware), 1 of 8, 25.8 MB": in the log and, while it runs, the status bar.
+void showImageStep(uint32_t address, size_t number, size_t count, uint64_t bytes) {
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f", static_cast<double>(bytes) / 1e6);
+    std::string step = msg_fill(SlotWritingImage, job_groupLabel(address), std::to_string(number),
+                                std::to_string(count), megabytes);
+    ui_appendLog(step.c_str());
+    ui_setStatus(1, step.c_str());
+}
+
 int eraseStep(uint32_t firstGroup) {
     EraseClock clock;
     return flash_eraseAndWriteMap(firstGroup);
@@ -141,7 +154,10 @@ JobOutcome updateSteps(const std::string& flashFile, int blockSize) {
         return outcome_noPhone();
     }
     link_takePhone();
+    // One failure, one box: what the link finds waits for the job's own word on it.
+    msg_holdErrors(true);
     outcome = update_flash(blockSize);
+    msg_holdErrors(false);
     link_releasePhone();
     return outcome;
 }
@@ -177,11 +193,19 @@ JobOutcome update_flash(int blockSize) {
         jobProgress_item(fileSize(path), addresses[i], int(i) + 1);
         if (i == 0) {
             jobProgress_step(JobStepLoader, images);
+            // An earlier job on this connection left the RAM loader running: it takes no
+            // second JUMP, but it takes the erase step again, so the update goes on there.
+            if (flash_loaderRunning()) {
+                msg_log(SlotLoaderReused);
+                jobProgress_itemDone();
+                continue;
+            }
             msg_log(SlotLoaderUpload);
             if (flash_startLoader(path.c_str(), addresses[i], blockSize) != 0) {
                 job_reportStop(SlotUpdateStopLoader, "", SlotStateBootLoader);
                 return outcome_failed(PhoneInBootLoader);
             }
+            flash_setLoaderRunning(true);
             jobProgress_itemDone();
             continue;
         }
@@ -195,9 +219,11 @@ JobOutcome update_flash(int blockSize) {
                 job_reportStop(SlotUpdateStopErase, "", SlotStateLoaderRunning);
                 return outcome_failed(PhoneLoaderRunning);
             }
+            flash_setPhoneErased(true);
             msg_log(SlotEraseDone);
             jobProgress_step(JobStepWrite, images);
         }
+        showImageStep(addresses[i], i, addresses.size() - 1, fileSize(path));
         if (flash_writeImage(path.c_str(), addresses[i], blockSize) != 0) {
             job_reportStop(SlotUpdateStopImage, job_placeName(addresses[i]), SlotStateErased);
             return outcome_failed(PhoneErased);

@@ -141,7 +141,9 @@ int verify_writtenImages(const std::vector<uint32_t>& addresses, int blockSize) 
         std::string name = groupName(addresses[i]);
         char position[32];
         std::snprintf(position, sizeof position, " %zu/%zu", i, count);
-        ui_appendLog((std::string(slot(SlotVerifying)) + " " + name + position).c_str());
+        std::string step = std::string(slot(SlotVerifying)) + " " + name + position;
+        ui_appendLog(step.c_str());
+        ui_setStatus(1, step.c_str());
         jobProgress_item(sizes[i], addresses[i], int(i));
         if (verifyImage(addresses[i], name, blockSize) != 0)
             return -1;

@@ -79,12 +79,11 @@ void flash_showRefusal(const char* command, const uint32_t* address) {
         std::snprintf(digits, sizeof digits, " 0x%08X", static_cast<unsigned>(*address));
         text += digits;
     }
-    text += ": ";
-    text += flash_lastAnswerName();
-    if (flash_lastAnswerData()[0]) {
-        text += ' ';
-        text += flash_lastAnswerData();
-    }
+    // The phone's own words, quoted inside the language's sentence.
+    std::string answer = flash_lastAnswerName();
+    if (flash_lastAnswerData()[0])
+        answer += std::string(" ") + flash_lastAnswerData();
+    text += "; " + msg_fill(SlotAnswered, answer);
     msg_errorText(text.c_str());
 }
 

@@ -31,6 +31,7 @@ constexpr int DropTimeoutMs = 100;
 constexpr int DropLimit = 16;
 bool dropPending = false;
 std::atomic<bool> loaderRunning{false};
+std::atomic<bool> phoneErased{false};
 LinkFailure lastFailure = LinkOk;
 char lastName[16] = "";
 char lastData[64] = "";
@@ -220,6 +221,7 @@ void flash_closeHandle(bool release) {
     }
     appState.phoneConnected = false;
     loaderRunning = false;
+    phoneErased = false;
 }
 
 LinkFailure flash_lastFailure() {
@@ -244,4 +246,12 @@ bool flash_loaderRunning() {
 
 void flash_setLoaderRunning(bool running) {
     loaderRunning = running;
+}
+
+bool flash_phoneErased() {
+    return phoneErased;
+}
+
+void flash_setPhoneErased(bool erased) {
+    phoneErased = erased;
 }

@@ -73,6 +73,10 @@ void flash_dropBeforeNextCommand();
 // set once a read-out has started it, cleared whenever the connection ends.
 bool flash_loaderRunning();
 void flash_setLoaderRunning(bool running);
+// Whether an erase step was sent to the phone now connected (its memory may be erased
+// whatever happens next); cleared whenever the connection ends.
+bool flash_phoneErased();
+void flash_setPhoneErased(bool erased);
 // Releases interface 0 (when release is set) and closes the handle if one is open, clears
 // the handle and phoneConnected, and forgets the running RAM loader.
 // Call with appState.linkMutex held.

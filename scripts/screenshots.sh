@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the screenshots of the README: the update panel after an update, the backup panel
 # during a read-out, the Options and the About dialog, each against the simulated phone
-# under Wine on a virtual display. Writes docs/screenshots/*.png.
+# under Wine on a virtual display at 96 DPI, and the backup panel again at 120 DPI.
+# Writes docs/screenshots/*.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/gui.sh
@@ -24,12 +25,25 @@ export VANTREL_GUI_INSTALL="$(winepath -w "$install")"
 # The program's folder in the pictures: C:\Program Files\Vantrel of the prefix.
 export VANTREL_GUI_SCRATCH='C:\Program Files'
 
+# The prefix's display resolution (Wine reads it when its server starts).
+set_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w
+}
+
 # Wine's own desktop window draws the title bars that a bare X server has no manager for.
-width=700
-height=560
-for state in update backup options about; do
-    ready="$scratch/$state.ready"
-    done_file="$scratch/$state.done"
+# Each shot: STATE:DPI; the pictures at 96 DPI keep the state's name.
+for shot in update:96 backup:96 options:96 about:96 backup:120; do
+    state="${shot%%:*}"
+    dpi="${shot##*:}"
+    name="$state"
+    [ "$dpi" = 96 ] || name="$state-${dpi}dpi"
+    set_dpi "$dpi"
+    width=$((700 * dpi / 96))
+    height=$((560 * dpi / 96))
+    ready="$scratch/$name.ready"
+    done_file="$scratch/$name.done"
     wine explorer "/desktop=Vantrel,${width}x${height}" "$install/vantrel_gui_pose.exe" "$state" \
         "$(winepath -w "$ready")" "$(winepath -w "$done_file")" &
     pose=$!
@@ -40,8 +54,9 @@ for state in update backup options about; do
     # The desktop window sits at the screen's origin, so its coordinates are the screen's.
     geometry="$(cat "$ready" 2>/dev/null || true)"
     [ -n "$geometry" ] || geometry="${width}x${height}+0+0"
-    import -window root -crop "$geometry" +repage "docs/screenshots/$state.png"
+    import -window root -crop "$geometry" +repage "docs/screenshots/$name.png"
     touch "$done_file"
-    wait "$pose" || echo "warning: the $state pose did not reach its state" >&2
-    echo "docs/screenshots/$state.png"
+    wait "$pose" || echo "warning: the $state pose at $dpi DPI did not reach its state" >&2
+    echo "docs/screenshots/$name.png"
 done
+set_dpi 96

@@ -10,6 +10,8 @@
 int app_run(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app_loadSettings();
     appState.moduleInstance = instance;
+    if (instance_claim(appState.installPath) == 0)
+        return 0;
 
     // The template's progress bar and status bar, and the list made later, need their
     // classes registered before the dialog is created.
@@ -20,11 +22,15 @@ int app_run(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ui_createMainWindow();
     if (appState.mainWindow == nullptr)
         return 1;
+    HWND window = static_cast<HWND>(appState.mainWindow);
+    instance_publish(window);
     thread_start(monitor_run, false);
 
-    // No dialog keyboard handling: Tab, Enter and Escape do not drive the main window.
+    // The dialog keyboard: Tab walks the controls, Enter presses the start button.
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageA(window, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -8,6 +8,8 @@ add_executable(Vantrel WIN32
     ${CMAKE_CURRENT_LIST_DIR}/ui_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/about_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/main_window_fit.cpp
     ${PROJECT_SOURCE_DIR}/resources/vantrel.rc)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/vantrel.rc PROPERTIES
     OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/resources/vantrel.manifest;${PROJECT_SOURCE_DIR}/ui/resource_ids.h")

@@ -19,6 +19,11 @@
 
 namespace {
 
+// Set when the save dialog has taken the backup's target (asking itself before an existing
+// file is replaced); a backup that starts uses it up, so the next start asks again.
+bool targetConfirmed = false;
+WNDPROC logPaneProc = nullptr;
+
 const char* slot(TextSlot n) {
     return appState.texts.slots[n];
 }
@@ -68,6 +73,8 @@ HWND createGroupList(HWND window) {
         static_cast<HINSTANCE>(appState.moduleInstance), nullptr);
     if (list == nullptr)
         return nullptr;
+    // In the log pane's place in the Tab order too.
+    SetWindowPos(list, log, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageA(list, WM_SETFONT, SendMessageA(window, WM_GETFONT, 0, 0), FALSE);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES,
                  LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
@@ -98,7 +105,28 @@ HWND createGroupList(HWND window) {
                      reinterpret_cast<LPARAM>(&item));
         setCell(list, row, 3, "0%");
     }
+    main_fitColumns(list);
     return list;
+}
+
+// The log pane is read-only, and a multi-line edit would keep Tab, Enter and Escape for
+// itself (some systems close the dialog on its Escape): the dialog keyboard gets them.
+LRESULT CALLBACK logPaneKeys(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETDLGCODE)
+        return CallWindowProcA(logPaneProc, pane, message, wParam, 0) &
+               ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+    return CallWindowProcA(logPaneProc, pane, message, wParam, lParam);
+}
+
+// A backup onto a file that is there and that the save dialog did not just ask about
+// (a backup of this run wrote it, or it appeared since) asks before it is replaced.
+bool mayReplaceTarget(HWND window) {
+    const std::string& target = appState.selectedFile;
+    if (targetConfirmed || target.empty() || !file_exists(target.c_str()))
+        return true;
+    std::string text = std::string(slot(SlotReplaceBackup)) + "\n" + target;
+    return MessageBoxA(window, text.c_str(), slot(SlotWarningCaption),
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void initDialog(HWND window) {
@@ -119,6 +147,10 @@ void initDialog(HWND window) {
                         reinterpret_cast<LPARAM>(slot(SlotNoPhone)));
     // The log pane holds the whole log of a job; lift the edit control's default cap.
     SendDlgItemMessageA(window, IDC_MAIN_LOG, EM_SETLIMITTEXT, 0, 0);
+    logPaneProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        GetDlgItem(window, IDC_MAIN_LOG), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(logPaneKeys)));
+    // Enter starts the job of the panel shown.
+    SendMessageA(window, DM_SETDEFID, IDC_MAIN_START, 0);
 
     // One digit: the panel shown when the program last ended; missing means update.
     std::string lastPanel;
@@ -144,7 +176,15 @@ void onCommand(HWND window, HWND control) {
         // the running mark is set here, on this thread, before the worker exists.
         if (ui_jobRunning())
             return;
+        if (appState.currentPanel != 0 && !mayReplaceTarget(window))
+            return;
+        targetConfirmed = false;
+        bool focused = GetFocus() == control;
         ui_setJobRunning(true);
+        // A disabled button holds no keyboard focus: hand it on to the next control.
+        if (focused)
+            SendMessageA(window, WM_NEXTDLGCTL,
+                         reinterpret_cast<WPARAM>(GetNextDlgTabItem(window, control, FALSE)), TRUE);
         // The job copies selectedFile (and the ticked rows) here, on this thread, so a
         // file chosen while it runs cannot change what it works on.
         int started = appState.currentPanel == 0 ? update_start() : backup_start();
@@ -169,7 +209,12 @@ void appendLog(HWND window, const char* text) {
     GetWindowTextA(log, all.data(), length + 1);
     all.resize(static_cast<size_t>(length));
     all += "\r\n";
-    all.append(text, strnlen(text, 4094));
+    // Message texts break their lines with LF alone; the pane needs CR LF.
+    for (const char* c = text; *c != '\0' && c < text + 4094; ++c) {
+        if (*c == '\n' && (c == text || c[-1] != '\r'))
+            all += '\r';
+        all += *c;
+    }
     SetWindowTextA(log, all.c_str());
     // Keep the newest line in view.
     SendMessageA(log, EM_SETSEL, all.size(), all.size());
@@ -208,8 +253,7 @@ void ui_createMainWindow() {
         return;
     keepControlHandles(window);
 
-    int parts[2] = {160, 500};
-    SendMessageA(main_control(IDC_MAIN_STATUS), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    main_fitStatusParts();
     setWindowIcon(window);
     appState.groupList = createGroupList(window);
     ShowWindow(main_groupList(), SW_HIDE);
@@ -218,7 +262,7 @@ void ui_createMainWindow() {
     ShowWindow(window, SW_SHOWNORMAL);
 }
 
-INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
+INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         initDialog(window);
@@ -229,9 +273,19 @@ INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM, LPARAM lPara
     case WM_APP_APPENDLOG:
         appendLog(window, reinterpret_cast<const char*>(lParam));
         return TRUE;
+    case WM_CTLCOLORSTATIC:
+        // The read-only log pane keeps the white ground of a text to read.
+        if (reinterpret_cast<HWND>(lParam) == main_control(IDC_MAIN_LOG)) {
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        return FALSE;
     case WM_CLOSE:
-        // A job owns the phone: leaving now could leave it half written.
-        if (!link_jobOwnsPhone())
+        // A job owns the phone: leaving now could leave it half written. Say so.
+        if (link_jobOwnsPhone())
+            SendMessageA(main_control(IDC_MAIN_STATUS), SB_SETTEXTA, 1,
+                         reinterpret_cast<LPARAM>(slot(SlotCloseRefused)));
+        else
             DestroyWindow(window);
         return TRUE;
     case WM_DESTROY:
@@ -242,4 +296,8 @@ INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM, LPARAM lPara
     default:
         return FALSE;
     }
+}
+
+void main_targetConfirmed() {
+    targetConfirmed = true;
 }

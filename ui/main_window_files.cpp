@@ -59,6 +59,8 @@ void main_chooseFile(HWND window) {
     }
     if (confirmed) {
         appState.selectedFile = path;
+        if (backup)
+            main_targetConfirmed();
         if (!backup) {
             HWND log = main_control(IDC_MAIN_LOG);
             std::string header = logHeader(path);

@@ -95,6 +95,8 @@ void initDialog(HWND dialog) {
     SetDlgItemTextA(dialog, IDC_OPT_VERIFY, slot(SlotVerifyOption));
     CheckDlgButton(dialog, IDC_OPT_VERIFY,
                    readSetting("Verify") == "0" ? BST_UNCHECKED : BST_CHECKED);
+    // Enter applies; Escape cancels (below).
+    SendMessageA(dialog, DM_SETDEFID, IDC_OPT_APPLY, 0);
 }
 
 void apply(HWND dialog) {

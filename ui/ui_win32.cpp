@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -113,9 +114,19 @@ void ui_showMessage(const char* text, const char* caption, MessageKind kind) {
     case MessagePlain:
         break;
     }
+    // A path ("C:\...") begins a line of its own: the box then breaks the sentence and the
+    // path apart rather than somewhere inside either.
+    std::string shown = text != nullptr ? text : "";
+    for (size_t at = shown.find(":\\"); at != std::string::npos; at = shown.find(":\\", at + 2))
+        if (at >= 2 && shown[at - 2] == ' ' &&
+            std::isalpha(static_cast<unsigned char>(shown[at - 1])))
+            shown[at - 2] = '\n';
+    // The same words stay in the log pane, to be read after the box is closed.
+    if (kind != MessagePlain && !shown.empty())
+        ui_appendLog(shown.c_str());
     // Owned by the main window, which takes no input while the box is open; the box runs
     // its own loop on the calling thread, so only that thread waits.
-    MessageBoxA(static_cast<HWND>(appState.mainWindow), text != nullptr ? text : "",
+    MessageBoxA(static_cast<HWND>(appState.mainWindow), shown.c_str(),
                 caption != nullptr ? caption : "", MB_OK | icon);
 }
 

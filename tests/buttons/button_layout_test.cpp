@@ -48,14 +48,14 @@ struct LookCase {
     unsigned edge;
 };
 
-TEST(ButtonLook, FlagsWinOverItemState) {
+TEST(ButtonLook, DisabledFirstThenFlagsOverItemState) {
     const unsigned sel = ButtonStateSelected, dis = ButtonStateDisabled, foc = ButtonStateFocus;
     const LookCase cases[] = {
         {1, 1, 0, ButtonLook::Pressed, 3, 0x0A},
-        {1, 1, dis | foc, ButtonLook::Pressed, 3, 0x0A},
         {0, 1, 0, ButtonLook::Hot, 2, 0x05},
-        // A hover left over when the button was disabled still paints hot.
-        {0, 1, dis, ButtonLook::Hot, 2, 0x05},
+        // Disabled wins: a hover or press left over when it was disabled shows nothing.
+        {0, 1, dis, ButtonLook::Disabled, 4, 0x06},
+        {1, 1, dis | foc, ButtonLook::Disabled, 4, 0x06},
         // Held but pointer outside: the focus the press gave decides.
         {1, 0, foc | sel, ButtonLook::Focused, 5, 0x06},
         {0, 0, dis | foc, ButtonLook::Disabled, 4, 0x06},

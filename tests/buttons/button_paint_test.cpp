@@ -170,6 +170,18 @@ TEST_F(ButtonPaint, IconChoiceFollowsStateAndHotIcon) {
     paintClassic(disabled, ODS_DISABLED);
     EXPECT_EQ(countColoured(disabled, icon), 0);
     EXPECT_GT(countDiffering(normal, disabled, icon), 20);
+    // ... in the icon's own shape: where the pencil leaves the face, the face shows.
+    int face = 0;
+    for (int y = icon.top; y < icon.bottom; y++)
+        for (int x = icon.left; x < icon.right; x++)
+            face += test_pixel(disabled, x, y) == GetSysColor(COLOR_BTNFACE);
+    EXPECT_GT(face, 24 * 24 / 4);
+    // Disabled wins over a hover left behind: the same grey picture.
+    record().hover = 1;
+    Canvas disabledHover = test_createCanvas(100, 30, Marker);
+    paintClassic(disabledHover, ODS_DISABLED);
+    EXPECT_EQ(countDiffering(disabled, disabledHover, RECT{0, 0, 100, 30}), 0);
+    test_destroyCanvas(disabledHover);
 
     for (Canvas* c : {&normal, &hot, &selected, &plainHot, &disabled})
         test_destroyCanvas(*c);

@@ -102,10 +102,13 @@ TEST_F(E2eBackup, ReadOutCutOffByAnUnplugLeavesNoImage) {
 }
 
 TEST_F(E2eBackup, GroupsListPicksTheGroupsAndBadListsAreUsageErrors) {
+    // No group: refused before any wait, as the window refuses it.
     RunResult none = run({"backup", root + "/none.sbf", "--groups", ""});
-    EXPECT_EQ(none.exitCode, 0) << none.err;
-    EXPECT_EQ(sentCount("READ"), 0);
-    EXPECT_EQ(sentCount("POWER_DOWN"), 1);
+    EXPECT_EQ(none.exitCode, 4) << none.err;
+    EXPECT_NE(none.err.find(text(SlotBackupNothingTicked)), std::string::npos) << none.err;
+    EXPECT_EQ(sentCount("JUMP"), 0);
+    EXPECT_EQ(sentCount("POWER_DOWN"), 0);
+    EXPECT_FALSE(fs::exists(root + "/none.sbf"));
 
     for (const char* list : {"3", "0", "19", "1,x", "1;2", "1,,2", "-1", "1,2,"}) {
         RunResult bad = run({"backup", root + "/bad.sbf", "--groups", list});

@@ -169,7 +169,9 @@ TEST_F(E2eUpdate, RefusedAddressStopsTheUpdateBeforeItsBlockLandsElsewhere) {
     RunResult result = run({"update", sbf, "--force"});
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_EQ(phoneMemory(0x10040000, cg1.size()), cg1);
-    EXPECT_NE(result.err.find(std::string(text(SlotRefused)) + " ADDR 0x00001000: ERR RANGE"),
+    std::string answered = text(SlotAnswered);
+    answered.replace(answered.find("%1"), 2, "ERR RANGE");
+    EXPECT_NE(result.err.find(std::string(text(SlotRefused)) + " ADDR 0x00001000; " + answered),
               std::string::npos)
         << result.err;
     EXPECT_EQ(sentCount("RESTART"), 0);

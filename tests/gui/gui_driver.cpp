@@ -209,7 +209,7 @@ const char* slotText(int n, const char* languageFile) {
     return table->slots[n];
 }
 
-bool VantrelProcess::start(const std::string& folder, const std::string& simDirectives) {
+bool VantrelProcess::launch(const std::string& folder, const std::string& simDirectives) {
     SetEnvironmentVariableA("VANTREL_SIM_STATE", (folder + "\\phone.state").c_str());
     SetEnvironmentVariableA("VANTREL_SIM_LOG", (folder + "\\wire.log").c_str());
     SetEnvironmentVariableA("VANTREL_SIM_SET",
@@ -220,6 +220,12 @@ bool VantrelProcess::start(const std::string& folder, const std::string& simDire
     startup.cb = sizeof startup;
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &info))
+        return false;
+    return true;
+}
+
+bool VantrelProcess::start(const std::string& folder, const std::string& simDirectives) {
+    if (!launch(folder, simDirectives))
         return false;
     waitUntil(
         [this] {
@@ -342,14 +348,14 @@ HWND VantrelProcess::waitForDialog(const std::string& title, int timeoutMs) cons
     return result;
 }
 
-bool VantrelProcess::answerMessageBox(std::string* textOut, std::string* captionOut,
-                                      int timeoutMs) const {
+bool VantrelProcess::answerMessageBox(std::string* textOut, std::string* captionOut, int timeoutMs,
+                                      int button) const {
     HWND box = nullptr;
     // A message box: a dialog with an OK button and the static text of id 0xFFFF.
     waitUntil(
         [&] {
             for (const TopWindow& dialog : dialogs())
-                if (GetDlgItem(dialog.window, IDOK) != nullptr &&
+                if (GetDlgItem(dialog.window, button) != nullptr &&
                     GetDlgItem(dialog.window, 0xFFFF) != nullptr) {
                     box = dialog.window;
                     return true;
@@ -363,7 +369,7 @@ bool VantrelProcess::answerMessageBox(std::string* textOut, std::string* caption
         *textOut = text(GetDlgItem(box, 0xFFFF));
     if (captionOut != nullptr)
         *captionOut = text(box);
-    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    PostMessageA(GetDlgItem(box, button), BM_CLICK, 0, 0);
     return waitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
 }
 

@@ -36,6 +36,8 @@ class VantrelProcess {
   public:
     // Starts the program in folder with the simulated phone's directives (';'-separated).
     bool start(const std::string& folder, const std::string& simDirectives = "");
+    // Starts the program as start does, without waiting for its window.
+    bool launch(const std::string& folder, const std::string& simDirectives = "");
     ~VantrelProcess();
 
     HWND main() const {
@@ -60,8 +62,10 @@ class VantrelProcess {
     std::vector<TopWindow> dialogs() const;
     // Waits for a dialog with that title (any dialog for an empty title).
     HWND waitForDialog(const std::string& title, int timeoutMs) const;
-    // A message box: waits for it, returns its text and caption, and presses OK.
-    bool answerMessageBox(std::string* textOut, std::string* captionOut, int timeoutMs) const;
+    // A message box: waits for it, returns its text and caption, and presses OK (or the
+    // given button of a question: IDYES, IDNO).
+    bool answerMessageBox(std::string* textOut, std::string* captionOut, int timeoutMs,
+                          int button = IDOK) const;
     // The open or save dialog: types the path into its name field and presses OK.
     bool chooseInFileDialog(const std::string& path, int timeoutMs) const;
 

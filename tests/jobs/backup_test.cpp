@@ -93,7 +93,8 @@ TEST_F(BackupTest, AllRowsAreReadInRowOrderBuiltAndThePhonePoweredDown) {
 
     UiRecording seen = recorder_snapshot();
     ASSERT_EQ(seen.messages.size(), 1u);
-    EXPECT_EQ(seen.messages[0].text, slotText(SlotBackupDone));
+    // The words, then the file written.
+    EXPECT_EQ(seen.messages[0].text, std::string(slotText(SlotBackupDone)) + "\n" + out);
     EXPECT_EQ(seen.messages[0].caption, slotText(SlotBackupDone));
     EXPECT_EQ(seen.messages[0].kind, MessagePlain);
     EXPECT_EQ(seen.progress.back(), 0);
@@ -123,12 +124,19 @@ TEST_F(BackupTest, SecondBackupWithFewerRowsBuildsOnlyThoseAndUploadsTheLoaderAg
     EXPECT_EQ(count("JUMP"), 2);
 }
 
-TEST_F(BackupTest, NoRowTickedBuildsALoaderOnlyFileAndPowersDown) {
+// A loader-only superfile cannot be written back: a backup of nothing is refused before
+// the phone is touched.
+TEST_F(BackupTest, NoRowTickedIsRefusedBeforeThePhone) {
     ASSERT_TRUE(startMonitor());
-    ASSERT_EQ(backup_run(root + "/none.sbf", rowsOf({})).kind, OutcomeDone);
-    EXPECT_EQ(count("READ"), 0);
-    EXPECT_EQ(count("POWER_DOWN"), 1);
-    EXPECT_EQ(imagesOf(root + "/none.sbf", root + "/split"), std::vector<uint32_t>{0x08000000});
+    JobOutcome outcome = backup_run(root + "/none.sbf", rowsOf({}));
+    EXPECT_EQ(outcome.kind, OutcomeRefused);
+    for (const char* name : {"ADDR", "JUMP", "READ", "POWER_DOWN"})
+        EXPECT_EQ(count(name), 0) << name;
+    EXPECT_FALSE(fs::exists(root + "/none.sbf"));
+    UiRecording seen = recorder_snapshot();
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_EQ(seen.messages[0].text, slotText(SlotBackupNothingTicked));
+    EXPECT_EQ(seen.messages[0].kind, MessageWarning);
 }
 
 TEST_F(BackupTest, SilentReadInTheThirdGroupBuildsNothingAndKeepsThePhoneOn) {

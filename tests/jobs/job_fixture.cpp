@@ -14,15 +14,30 @@
 
 namespace fs = std::filesystem;
 
+// Texts whose values are filled in keep their marks, so that tests see the values.
 std::string slotText(int slot) {
-    return "S" + std::to_string(slot);
+    switch (slot) {
+    case SlotPlaceAt:
+        return "%1 at %2";
+    case SlotWritingImage:
+        return "S" + std::to_string(slot) + " %1, %2/%3, %4 MB";
+    default:
+        return "S" + std::to_string(slot);
+    }
+}
+
+std::string writingLine(const std::string& group, int number, int count, size_t bytes) {
+    char text[128];
+    std::snprintf(text, sizeof text, "S%d %s, %d/%d, %.1f MB", int(SlotWritingImage), group.c_str(),
+                  number, count, static_cast<double>(bytes) / 1e6);
+    return text;
 }
 
 void JobTest::SetUp() {
     sim_reset();
     recorder_reset();
     for (int slot = 0; slot < TextSlotCount; ++slot)
-        std::snprintf(appState.texts.slots[slot], TextSlotSize, "S%d", slot);
+        std::snprintf(appState.texts.slots[slot], TextSlotSize, "%s", slotText(slot).c_str());
     root = (fs::temp_directory_path() /
             ("vantrel-jobs-" +
              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +

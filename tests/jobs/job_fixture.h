@@ -36,3 +36,5 @@ class JobTest : public ::testing::Test {
 };
 
 std::string slotText(int slot);
+// The log line of an image whose writing begins, in the fixture's words.
+std::string writingLine(const std::string& group, int number, int count, size_t bytes);

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "jobs/backup.h"
 #include "jobs/update.h"
 #include "platform/platform.h"
@@ -83,11 +85,23 @@ TEST_F(UpdateTest, FlashWritesTheListInOrderErasesOnceThenRemovesTheSetAndRestar
         EXPECT_FALSE(fs::exists(workPath(name))) << name;
 
     UiRecording seen = recorder_snapshot();
-    std::vector<std::string> log = {slotText(SlotLoaderUpload),  slotText(SlotLoaderStarted),
-                                    slotText(SlotEraseBegin),    slotText(SlotEraseDone),
-                                    slotText(SlotGroupsWritten), slotText(SlotPhoneRestarted)};
+    // Each image is named as its writing begins, with its place in the list and its size.
+    std::vector<std::string> log = {slotText(SlotLoaderUpload),
+                                    slotText(SlotLoaderStarted),
+                                    slotText(SlotEraseBegin),
+                                    slotText(SlotEraseDone),
+                                    writingLine("CG1 (Firmware)", 1, 2, cg1.size()),
+                                    writingLine("CG4 (Language)", 2, 2, cg4.size()),
+                                    slotText(SlotGroupsWritten),
+                                    slotText(SlotPhoneRestarted)};
     EXPECT_EQ(seen.log, log);
     EXPECT_TRUE(seen.messages.empty());
+    // The status bar shows the step that runs, the wait for the erase only while it lasts.
+    std::vector<std::string> status = seen.statusHistory[1];
+    auto erasing = std::find(status.begin(), status.end(), slotText(SlotErasing) + " 0 s");
+    ASSERT_LT(erasing + 3, status.end());
+    EXPECT_EQ(std::vector<std::string>(erasing + 1, erasing + 4),
+              (std::vector<std::string>{"", log[4], log[5]}));
     ASSERT_FALSE(seen.progress.empty());
     EXPECT_EQ(seen.progress.back(), 0);
 
@@ -321,6 +335,10 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
         ASSERT_EQ(texts.size(), c.messages.size()) << c.file;
         for (size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(texts[i].substr(0, c.messages[i].size()), c.messages[i]) << c.file;
+        // A refusal of the check ends with what to do about the file.
+        if (c.messages[0].rfind(slotText(SlotFileCheckFailed), 0) == 0)
+            EXPECT_NE(texts[0].find("\n" + slotText(SlotDamagedAdvice) + "|"), std::string::npos)
+                << texts[0];
         EXPECT_TRUE(seen.log.empty()) << c.file;
         EXPECT_EQ(seen.jobRunning, (std::vector<bool>{true, false}));
     }
@@ -365,6 +383,42 @@ TEST_F(UpdateTest, FailureMidWayKeepsTheSetAndSendsNoRestart) {
         EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), slotText(SlotGroupsWritten)), 0);
         stopMonitor();
     }
+}
+
+// After a failed write the phone still runs the RAM loader, which takes no second JUMP:
+// the next update on the same connection goes on from the erase step and succeeds.
+TEST_F(UpdateTest, SecondUpdateAfterAFailedWriteGoesOnFromTheEraseStep) {
+    std::string sbf = writeSuperfile();
+    ASSERT_TRUE(startMonitor());
+    appState.verifyAfterWrite = false;
+    sim_failNthCommand(SimFault::Refuse, 4, "BIN"); // the second block of CG1
+    JobOutcome failed = update_run(sbf);
+    EXPECT_EQ(failed.kind, OutcomeFailed);
+    EXPECT_EQ(failed.phone, PhoneErased);
+    // One box: the phone's refusal, where the update stopped, and the phone's state.
+    std::vector<RecordedMessage> boxes = recorder_snapshot().messages;
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& first = boxes[0].text;
+    size_t refused = first.find(slotText(SlotRefused));
+    size_t stopped = first.find(slotText(SlotUpdateStopImage));
+    EXPECT_NE(refused, std::string::npos) << first;
+    EXPECT_NE(stopped, std::string::npos) << first;
+    EXPECT_LT(refused, stopped) << first;
+    EXPECT_NE(first.find(slotText(SlotStateErased)), std::string::npos) << first;
+
+    recorder_reset();
+    EXPECT_EQ(update_run(sbf).kind, OutcomeDone);
+    std::vector<std::string> names = sentNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "JUMP"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ERASE"), 2);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "RESTART"), 1);
+    EXPECT_TRUE(phoneHolds(group(1).start, cg1));
+    UiRecording seen = recorder_snapshot();
+    EXPECT_TRUE(seen.messages.empty());
+    ASSERT_FALSE(seen.log.empty());
+    EXPECT_EQ(seen.log.front(), slotText(SlotLoaderReused));
+    EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), slotText(SlotLoaderUpload)), 0);
+    stopMonitor();
 }
 
 TEST_F(UpdateTest, StopMessageNamesTheStepTheReasonAndWhatToDo) {

@@ -56,6 +56,8 @@ TEST_F(VerifyTest, CleanWriteIsReadBackGroupByGroupBeforeTheRestart) {
                                          slotText(14),
                                          slotText(16),
                                          slotText(17),
+                                         writingLine("CG1 (Firmware)", 1, 2, cg1.size()),
+                                         writingLine("CG4 (Language)", 2, 2, cg4.size()),
                                          slotText(SlotVerifying) + " CG1 (Firmware) 1/2",
                                          slotText(SlotVerified) + " CG1 (Firmware)",
                                          slotText(SlotVerifying) + " CG4 (Language) 2/2",

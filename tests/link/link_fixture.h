@@ -38,6 +38,7 @@ inline void linktest_setTexts() {
         {SlotBadBlockSize, "Bad block size"},
         {SlotNoAnswer, "No answer"},
         {SlotRefused, "Refused"},
+        {SlotAnswered, "answer \"%1\""},
     };
     for (const auto& [slot, text] : texts)
         std::snprintf(appState.texts.slots[slot], TextSlotSize, "%s", text);

@@ -246,15 +246,15 @@ TEST_F(TransferTest, RefusalsStopTheStepAndNameCommandAddressAndAnswer) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"ADDR", 2, "write", {"Refused ADDR 0x10041000: ERR REFUSED"}},
-        {"BIN", 1, "write", {"Refused BIN 0x10040000: ERR REFUSED"}},
-        {"RQRC", 1, "loader", {"Refused RQRC: ERR REFUSED", "RQRC failed"}},
-        {"JUMP", 1, "loader", {"Refused JUMP 0x08000010: ERR REFUSED", "JUMP failed"}},
-        {"RQSN", 1, "erase", {"Refused RQSN: ERR REFUSED"}},
-        {"ERASE", 1, "erase", {"Refused ERASE: ERR REFUSED"}},
-        {"ADDR", 1, "erase", {"Refused ADDR 0x10040000: ERR REFUSED"}},
-        {"BIN", 1, "erase", {"Refused BIN 0x10040000: ERR REFUSED"}},
-        {"READ", 2, "read", {"Refused READ 0x11DBFC00: ERR REFUSED"}},
+        {"ADDR", 2, "write", {"Refused ADDR 0x10041000; answer \"ERR REFUSED\""}},
+        {"BIN", 1, "write", {"Refused BIN 0x10040000; answer \"ERR REFUSED\""}},
+        {"RQRC", 1, "loader", {"Refused RQRC; answer \"ERR REFUSED\"", "RQRC failed"}},
+        {"JUMP", 1, "loader", {"Refused JUMP 0x08000010; answer \"ERR REFUSED\"", "JUMP failed"}},
+        {"RQSN", 1, "erase", {"Refused RQSN; answer \"ERR REFUSED\""}},
+        {"ERASE", 1, "erase", {"Refused ERASE; answer \"ERR REFUSED\""}},
+        {"ADDR", 1, "erase", {"Refused ADDR 0x10040000; answer \"ERR REFUSED\""}},
+        {"BIN", 1, "erase", {"Refused BIN 0x10040000; answer \"ERR REFUSED\""}},
+        {"READ", 2, "read", {"Refused READ 0x11DBFC00; answer \"ERR REFUSED\""}},
     };
     std::string loader = putLoader(3000);
     std::string image = (std::filesystem::path(appState.workDir) / "image.smg").string();

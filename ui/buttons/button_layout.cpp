@@ -1,12 +1,13 @@
 #include "ui/buttons/button_layout.h"
 
 ButtonLook btn_chooseLook(int pressed, int hover, unsigned itemState) {
+    // A disabled button takes no press and no hover, whatever its flags still say.
+    if (itemState & ButtonStateDisabled)
+        return ButtonLook::Disabled;
     if (pressed && hover)
         return ButtonLook::Pressed;
     if (hover)
         return ButtonLook::Hot;
-    if (itemState & ButtonStateDisabled)
-        return ButtonLook::Disabled;
     if (itemState & ButtonStateFocus)
         return ButtonLook::Focused;
     return ButtonLook::Normal;

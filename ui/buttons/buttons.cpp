@@ -192,6 +192,15 @@ LRESULT CALLBACK btn_buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MOUSEMOVE:
         trackPointer(window, index);
         break;
+    case WM_ENABLE:
+        // Disabled under the pointer: no hover or press stays behind to be painted.
+        if (!wParam) {
+            buttonTable[index].hover = 0;
+            buttonTable[index].pressed = 0;
+            if (GetCapture() == window)
+                ReleaseCapture();
+        }
+        break;
     case WM_LBUTTONDOWN:
         buttonTable[index].pressed = 1;
         break;
