@@ -195,5 +195,13 @@ enum TextSlot : int {
     SlotStateErased = 186,
     SlotStateBackup = 187,
     SlotInterrupted = 188,
-    SlotLastInUse = 188, // the last slot the files hold
+    SlotRestartRefused = 189,
+    SlotWriteGoesOn = 190,
+    SlotBackupInterrupted = 191,
+    SlotOutputExists = 192,
+    SlotCliErrBackupTarget = 193,
+    SlotLoaderTooShort = 194,
+    SlotDeviceLeft = 195,
+    SlotPinNow = 196,
+    SlotLastInUse = 196, // the last slot the files hold
 };

@@ -4,10 +4,10 @@
 
 #include "superfile/check.h"
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 
 namespace {
-constexpr int CaptionError = 23;
 std::atomic<bool> forceWrite{false};
 
 std::string findingLines(const CheckReport& report) {
@@ -36,6 +36,6 @@ int filecheck_beforeUpdate(const std::string& path) {
         return 0;
     }
     std::string text = appState.texts.slots[SlotFileCheckFailed] + findingLines(report);
-    ui_showMessage(text.c_str(), appState.texts.slots[CaptionError], MessageError);
+    msg_errorText(text.c_str());
     return -1;
 }

@@ -74,15 +74,31 @@ class EraseClock {
     std::thread ticker; // last: it starts once the rest is set up
 };
 
-// The loader image first, inside the loader's range, and at least one image behind it;
-// anything else would report an update that wrote nothing, or jump into a code group.
-// 0, or -1 after the message.
+// Bytes of the code-group images that lie outside the loader's range: what the update
+// writes into flash once it has erased it.
+uint64_t codeGroupBytes(const std::vector<uint32_t>& addresses) {
+    uint64_t bytes = 0;
+    for (size_t i = 1; i < addresses.size(); ++i) {
+        uint64_t first = addresses[i];
+        uint64_t end = first + fileSize(imagePath(addresses[i]));
+        uint64_t loaderEnd = uint64_t(LoaderLastAddress) + 1;
+        uint64_t inside = 0;
+        if (first < loaderEnd && end > LoaderAddress)
+            inside = (end < loaderEnd ? end : loaderEnd) - (first > LoaderAddress ? first : LoaderAddress);
+        bytes += end - first - inside;
+    }
+    return bytes;
+}
+
+// The loader image first, inside the loader's range, and at least one code-group byte
+// behind it; anything else would erase the phone and write nothing, or jump into a code
+// group. 0, or -1 after the message.
 int checkSet(const std::vector<uint32_t>& addresses) {
     if (!addresses.empty() && (addresses[0] < LoaderAddress || addresses[0] > LoaderLastAddress)) {
         msg_error(SlotLoaderNotFirst);
         return -1;
     }
-    if (addresses.size() < 2) {
+    if (codeGroupBytes(addresses) == 0) {
         msg_error(SlotNothingToWrite);
         return -1;
     }
@@ -202,7 +218,11 @@ int update_flash(int blockSize) {
         msg_log(SlotGroupsWritten);
     else
         msg_errorWithPath(SlotSetNotRemoved, appState.workDir);
-    flash_restart();
+    if (flash_restart() != 0) {
+        // Written and read back, but still in flash mode: not a finished update.
+        msg_error(SlotRestartRefused);
+        return -1;
+    }
     msg_log(SlotPhoneRestarted);
     ui_setProgress(0);
     return 0;

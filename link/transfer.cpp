@@ -1,6 +1,7 @@
 #include "link/transfer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,24 +60,11 @@ int readSteps(FILE* file, uint32_t start, uint32_t end, int row, const std::stri
     const uint64_t range = end > start ? uint64_t(end) - start : 0;
     uint64_t done = 0;
     int shown = 0;
-    char argument[16];
+    uint8_t step[ReadStep];
     while (done < range) {
-        uint64_t address = uint64_t(start) + done;
-        std::snprintf(argument, sizeof argument, "%08X,0400", static_cast<unsigned>(address));
-        int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13,
-                                   TimeoutRead, readAnswer, sizeof readAnswer);
-        if (count < 0) {
-            uint32_t at = static_cast<uint32_t>(address);
-            showFailure("READ", &at);
+        if (flash_readStep(static_cast<uint32_t>(uint64_t(start) + done), step) < 0)
             return -1;
-        }
-        // Two leading data bytes, the step, and the closing ETX; a shorter answer would
-        // put bytes of no memory into the image.
-        if (count < static_cast<int>(2 + ReadStep + 1)) {
-            msg_error(SlotNoAnswer);
-            return -1;
-        }
-        if (std::fwrite(readAnswer + 2, 1, ReadStep, file) != ReadStep) {
+        if (std::fwrite(step, 1, ReadStep, file) != ReadStep) {
             msg_errorWithPath(SlotImageCreate, imagePath, "\n");
             return -1;
         }
@@ -123,9 +111,7 @@ int flash_writeImage(const char* path, uint32_t startAddress, int blockSize) {
         }
         if (n == 0)
             break;
-        size_t length = flash_fillDataBlock(blockBuffer, n);
-        if (sendAddress(address, TimeoutBlock) < 0 ||
-            exchange("BIN", blockBuffer, length, TimeoutBlock, &address) < 0)
+        if (flash_writeBlock(address, blockBuffer + 2, n) < 0)
             return -1;
         address += static_cast<uint32_t>(n);
         sent += n;
@@ -201,4 +187,35 @@ int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize) {
     if (result != 0)
         std::remove(partPath.c_str());
     return result;
+}
+
+int flash_readStep(uint32_t address, uint8_t* out) {
+    char argument[16];
+    std::snprintf(argument, sizeof argument, "%08X,0400", static_cast<unsigned>(address));
+    int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13,
+                               TimeoutRead, readAnswer, sizeof readAnswer);
+    if (count < 0) {
+        showFailure("READ", &address);
+        return -1;
+    }
+    // Two leading data bytes, the step, and the closing ETX; a shorter answer would put
+    // bytes of no memory into the image.
+    if (count < static_cast<int>(2 + ReadStep + 1)) {
+        msg_error(SlotNoAnswer);
+        return -1;
+    }
+    std::memcpy(out, readAnswer + 2, ReadStep);
+    return 0;
+}
+
+int flash_writeBlock(uint32_t address, const uint8_t* bytes, size_t n) {
+    if (n > static_cast<size_t>(MaxBlockData))
+        return -1;
+    if (bytes != blockBuffer + 2)
+        std::memmove(blockBuffer + 2, bytes, n);
+    size_t length = flash_fillDataBlock(blockBuffer, n);
+    if (sendAddress(address, TimeoutBlock) < 0 ||
+        exchange("BIN", blockBuffer, length, TimeoutBlock, &address) < 0)
+        return -1;
+    return 0;
 }
