@@ -185,8 +185,8 @@ const char* const EnglishTexts[] = {
     "The log file cannot be written:",                   // CliLogUnwritable
     "check a flash file without a phone",                // CliSumVerify
     "turn an .sbf into an .shx or an .shx into an .sbf", // CliSumConvert
-    "update: write a file that failed its check (experts only); backup: replace an existing "
-    "OUT.sbf",                                               // CliOptForce
+    "update: write a file that failed its check (experts only); backup, build, convert: "
+    "replace an existing output file", // CliOptForce
     "do not read back what was written",                     // CliOptNoVerify
     "give the input and the output file",                    // CliErrTwoFiles
     "converts an .sbf into an .shx or an .shx into an .sbf", // CliErrConvertKinds

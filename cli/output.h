@@ -10,3 +10,6 @@ void output_closeLog();
 void output_line(FILE* stream, const std::string& text);
 // A line for the log file alone (wire frames without -v, the steps behind the bar).
 void output_logOnly(const std::string& text);
+// Whether standard output has failed a write or its pipe has no reader any more (as once
+// "vantrel monitor | grep -m1 ..." has found its line).
+bool output_stdoutGone();

@@ -103,7 +103,7 @@ std::string terminal_stamp() {
 
 void ui_appendLog(const char* text) {
     std::lock_guard<std::mutex> guard(terminalLock);
-    progress_clear();
+    progress_beforeLog();
     logLine(text ? text : "");
     progress_noteLog(terminal_slotOf(text));
 }

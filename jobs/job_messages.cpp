@@ -28,6 +28,18 @@ std::string job_placeName(uint32_t address) {
 }
 
 void job_reportStop(TextSlot stepSlot, const std::string& place, TextSlot stateSlot) {
+    // A job stopped on request has nothing gone wrong to report; its caller says it stopped.
+    if (flash_lastFailure() == LinkStopped)
+        return;
+    std::string text = slotText(stepSlot);
+    if (!place.empty())
+        text += " " + place + ".";
+    // A local failure has named its file and reason; the phone is not to blame.
+    if (flash_lastFailure() == LinkLocal) {
+        text += std::string(" ") + slotText(stateSlot);
+        ui_showMessage(text.c_str(), slotText(SlotErrorCaption), MessageError);
+        return;
+    }
     TextSlot why = SlotWhyNoAnswer;
     if (flash_lastFailure() == LinkRefused)
         why = SlotWhyRefused;
@@ -35,9 +47,6 @@ void job_reportStop(TextSlot stepSlot, const std::string& place, TextSlot stateS
         why = SlotWhyGone;
     else if (flash_lastFailure() == LinkNotSent)
         why = SlotWhyNotSent;
-    std::string text = slotText(stepSlot);
-    if (!place.empty())
-        text += " " + place + ".";
     text += std::string(" ") + slotText(why) + " " + slotText(stateSlot);
     ui_showMessage(text.c_str(), slotText(SlotErrorCaption), MessageError);
 }

@@ -21,6 +21,7 @@
 #include "link/commands.h"
 #include "link/monitor.h"
 #include "link/transfer.h"
+#include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/imageset.h"
 #include "superfile/layout.h"
@@ -166,7 +167,21 @@ int update_checkBeforeWait(int blockSize) {
                                                                                              : 0;
 }
 
+namespace {
+
+int flashSteps(int blockSize);
+
+} // namespace
+
 int update_flash(int blockSize) {
+    int result = flashSteps(blockSize);
+    flash_endWrite();
+    return result;
+}
+
+namespace {
+
+int flashSteps(int blockSize) {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
@@ -194,6 +209,10 @@ int update_flash(int blockSize) {
             continue;
         }
         if (i == 1) {
+            // From here to RESTART the phone is being written: a stop would leave it
+            // unusable, so none is taken; one asked before now ends the update here.
+            if (!flash_beginWrite())
+                return -1;
             msg_log(SlotEraseBegin);
             // Writing over memory that was not erased would leave the phone neither old
             // nor new: a failed erase step ends the update with the set kept for a rerun.
@@ -227,6 +246,8 @@ int update_flash(int blockSize) {
     ui_setProgress(0);
     return 0;
 }
+
+} // namespace
 
 int update_run(const std::string& flashFile, int blockSize) {
     ui_setJobRunning(true);

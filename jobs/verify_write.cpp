@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "app/ui_ops.h"
 #include "jobs/job_progress.h"
+#include "link/commands.h"
 #include "link/transfer.h"
 #include "platform/file_view.h"
 #include "superfile/catalogue.h"

@@ -97,7 +97,8 @@ void flash_showRefusal(const char* command, const uint32_t* address) {
 int flash_queryInfo() {
     for (const char* query : {"RQVN", "RQSN", "RQSF"}) {
         if (flash_sendCommand(query, nullptr, 0, TimeoutQuery) < 0) {
-            msg_error(SlotQueryFailed);
+            if (flash_lastFailure() != LinkStopped)
+                msg_error(SlotQueryFailed);
             return -1;
         }
         if (readAndJudge(query, nullptr, TimeoutQuery) < 0)

@@ -1,5 +1,6 @@
 #include "link/transfer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,13 @@ int percentOf(uint64_t done, uint64_t total) {
     if (total == 0 || done >= total)
         return 100;
     return static_cast<int>(done * 100 / total);
+}
+
+// A file of this computer failed: its name and the system's reason, and the job's report
+// blames no phone for it.
+void localFailure(const std::string& imagePath, int error) {
+    msg_errorWithPath(SlotImageCreate, imagePath + ": " + std::strerror(error), "\n");
+    flash_noteLocalFailure();
 }
 
 // After a failed exchange: a refusal names itself, a missing answer gets the no-answer
@@ -64,8 +72,9 @@ int readSteps(FILE* file, uint32_t start, uint32_t end, int row, const std::stri
     while (done < range) {
         if (flash_readStep(static_cast<uint32_t>(uint64_t(start) + done), step) < 0)
             return -1;
+        errno = 0;
         if (std::fwrite(step, 1, ReadStep, file) != ReadStep) {
-            msg_errorWithPath(SlotImageCreate, imagePath, "\n");
+            localFailure(imagePath, errno != 0 ? errno : EIO);
             return -1;
         }
         done += ReadStep;
@@ -136,6 +145,8 @@ int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
                   static_cast<unsigned>(catalogue_lastAddress(loader)));
     if (flash_exchange("RQRC", reinterpret_cast<const uint8_t*>(range), 17, TimeoutLoader,
                        loaderAnswer, sizeof loaderAnswer) < 0) {
+        if (flash_lastFailure() == LinkStopped)
+            return -1;
         if (flash_lastFailure() == LinkRefused)
             flash_showRefusal("RQRC", nullptr);
         msg_error(SlotLoaderRange);
@@ -146,6 +157,8 @@ int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
     flash_addressArgument(entry, jump);
     if (flash_exchange("JUMP", reinterpret_cast<const uint8_t*>(jump), 10, TimeoutLoader,
                        loaderAnswer, sizeof loaderAnswer) < 0) {
+        if (flash_lastFailure() == LinkStopped)
+            return -1;
         if (flash_lastFailure() == LinkRefused)
             flash_showRefusal("JUMP", &entry);
         msg_error(SlotLoaderJump);
@@ -168,20 +181,23 @@ int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize) {
 
     std::string imagePath = path_join(appState.workDir, path_imageName(start));
     std::string partPath = imagePath + ".part";
+    errno = 0;
     File file = file_open(partPath, "wb");
     if (!file) {
-        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
+        localFailure(imagePath, errno != 0 ? errno : EIO);
         return -1;
     }
     // An older image of the range no longer says what the phone holds.
     std::remove(imagePath.c_str());
     int result = readSteps(file.get(), start, end, row, imagePath);
+    errno = 0;
     if (file_close(&file) != 0 && result == 0) {
-        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
+        localFailure(imagePath, errno != 0 ? errno : EIO);
         result = -1;
     }
+    errno = 0;
     if (result == 0 && file_replace(partPath.c_str(), imagePath.c_str()) != 0) {
-        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
+        localFailure(imagePath, errno != 0 ? errno : EIO);
         result = -1;
     }
     if (result != 0)
