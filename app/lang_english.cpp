@@ -186,7 +186,7 @@ const char* const EnglishTexts[] = {
     "check a flash file without a phone",                // CliSumVerify
     "turn an .sbf into an .shx or an .shx into an .sbf", // CliSumConvert
     "update: write a file that failed its check (experts only); backup, build, convert: "
-    "replace an existing output file", // CliOptForce
+    "replace an existing output file",                       // CliOptForce
     "do not read back what was written",                     // CliOptNoVerify
     "give the input and the output file",                    // CliErrTwoFiles
     "converts an .sbf into an .shx or an .shx into an .sbf", // CliErrConvertKinds
@@ -219,14 +219,17 @@ const char* const EnglishTexts[] = {
     "Nothing in the phone was changed; it stays in flash mode. Run the backup again; no backup "
     "file was written.",                                                      // StateBackup
     "Interrupted before the phone was taken; nothing was sent to the phone.", // Interrupted
-    "The update is written and read back, but the phone refused to restart: it stays in flash mode with the new software in it. Switch it off and on again (take the battery out for a moment) to start it.", // RestartRefused
+    "The update is written and read back, but the phone refused to restart: it stays in flash mode "
+    "with the new software in it. Switch it off and on again (take the battery out for a moment) "
+    "to start it.", // RestartRefused
     "The phone is being written; stopping now could leave it unusable, so the update goes on.", // WriteGoesOn
-    "Interrupted: the backup stopped. Nothing in the phone was changed; it stays in flash mode. No backup file was written.", // BackupInterrupted
+    "Interrupted: the backup stopped. Nothing in the phone was changed; it stays in flash mode. No "
+    "backup file was written.", // BackupInterrupted
     "The output file already exists; choose another name, or replace it (--force):", // OutputExists
     "the backup file must end in .sbf:", // CliErrBackupTarget
     "The RAM loader file is too short for the RAM loader's table; nothing was sent to the phone:", // LoaderTooShort
     "The phone chosen with --device left; a phone in flash mode is now at", // DeviceLeft
-    "To use it, run the command again with --device", // PinNow
+    "To use it, run the command again with --device",                       // PinNow
 };
 
 static_assert(sizeof EnglishTexts / sizeof EnglishTexts[0] == SlotLastInUse + 1,

@@ -274,7 +274,7 @@ int cmd_update(const CliOptions& options) {
     WorkFolder work;
     if ((status = prepareWorkFolder(options, &work)) != ExitDone)
         return status;
-    if (update_checkBeforeWait(appState.writeSpeed) != 0)
+    if (update_checkFile(options.args[0]) != 0 || update_checkBeforeWait(appState.writeSpeed) != 0)
         return failureStatus();
     progress_beginJob(ProgressJob::Update, {}, work.path);
     double seconds = 0;

@@ -52,8 +52,7 @@ int job_splitFlashFile(const std::string& path) {
         // A failure of this computer, named with the system's reason.
         int error = errno != 0 ? errno : EIO;
         removeWrittenSet(appState.workDir, began);
-        msg_errorWithPath(SlotCliSetNotWritten,
-                          appState.workDir + ": " + std::strerror(error));
+        msg_errorWithPath(SlotCliSetNotWritten, appState.workDir + ": " + std::strerror(error));
         return -1;
     }
     // The superfile splitter has no messages of its own; a damaged file earns one so the

@@ -24,6 +24,7 @@
 #include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/imageset.h"
+#include "superfile/info.h"
 #include "superfile/layout.h"
 
 namespace {
@@ -75,17 +76,19 @@ class EraseClock {
     std::thread ticker; // last: it starts once the rest is set up
 };
 
-// Bytes of the code-group images that lie outside the loader's range: what the update
-// writes into flash once it has erased it.
-uint64_t codeGroupBytes(const std::vector<uint32_t>& addresses) {
+// Bytes of the code-group images (all but the first) that lie outside the loader's
+// range: what the update writes into flash once it has erased it.
+uint64_t codeGroupBytes(const std::vector<uint32_t>& addresses,
+                        const std::vector<uint64_t>& lengths) {
+    const uint64_t loaderEnd = uint64_t(LoaderLastAddress) + 1;
     uint64_t bytes = 0;
     for (size_t i = 1; i < addresses.size(); ++i) {
         uint64_t first = addresses[i];
-        uint64_t end = first + fileSize(imagePath(addresses[i]));
-        uint64_t loaderEnd = uint64_t(LoaderLastAddress) + 1;
+        uint64_t end = first + lengths[i];
         uint64_t inside = 0;
         if (first < loaderEnd && end > LoaderAddress)
-            inside = (end < loaderEnd ? end : loaderEnd) - (first > LoaderAddress ? first : LoaderAddress);
+            inside = (end < loaderEnd ? end : loaderEnd) -
+                     (first > LoaderAddress ? first : LoaderAddress);
         bytes += end - first - inside;
     }
     return bytes;
@@ -94,16 +97,23 @@ uint64_t codeGroupBytes(const std::vector<uint32_t>& addresses) {
 // The loader image first, inside the loader's range, and at least one code-group byte
 // behind it; anything else would erase the phone and write nothing, or jump into a code
 // group. 0, or -1 after the message.
-int checkSet(const std::vector<uint32_t>& addresses) {
+int checkImages(const std::vector<uint32_t>& addresses, const std::vector<uint64_t>& lengths) {
     if (!addresses.empty() && (addresses[0] < LoaderAddress || addresses[0] > LoaderLastAddress)) {
         msg_error(SlotLoaderNotFirst);
         return -1;
     }
-    if (codeGroupBytes(addresses) == 0) {
+    if (codeGroupBytes(addresses, lengths) == 0) {
         msg_error(SlotNothingToWrite);
         return -1;
     }
     return 0;
+}
+
+int checkSet(const std::vector<uint32_t>& addresses) {
+    std::vector<uint64_t> lengths;
+    for (uint32_t address : addresses)
+        lengths.push_back(fileSize(imagePath(address)));
+    return checkImages(addresses, lengths);
 }
 
 // The image set the splitter wrote, judged before any wait for the phone.
@@ -160,6 +170,20 @@ int updateSteps(const std::string& flashFile, int blockSize) {
 }
 
 } // namespace
+
+int update_checkFile(const std::string& flashFile) {
+    FlashFileInfo info;
+    SplitFailure why = SplitOk;
+    if (flashfile_info(flashFile, &info, &why) != 0)
+        return 0; // the split refuses it, with its own words
+    std::vector<uint32_t> addresses;
+    std::vector<uint64_t> lengths;
+    for (const ImageInfo& image : info.images) {
+        addresses.push_back(image.address);
+        lengths.push_back(image.length);
+    }
+    return checkImages(addresses, lengths);
+}
 
 int update_checkBeforeWait(int blockSize) {
     FolderLock lock;

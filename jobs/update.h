@@ -23,4 +23,8 @@ int update_flash(int blockSize);
 // For a caller that waits for the phone itself (the command line): the paths, the block
 // size and whether the work folder is free, judged as the job will. 0, or -1 after the
 // message.
+// The flash file's images as the split will write them: a loader first and at least one
+// code-group byte to write behind it (also under --force: an erase with nothing to write
+// would leave the phone empty). 0, or -1 after the message; before any wait.
+int update_checkFile(const std::string& flashFile);
 int update_checkBeforeWait(int blockSize);

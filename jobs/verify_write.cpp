@@ -115,11 +115,13 @@ int verifyImage(uint32_t address, const std::string& name, int blockSize) {
             if (flash_readStep(uint32_t(readAt), read) < 0)
                 return -1;
             if (std::memcmp(got, expected, length) != 0) {
-                std::string text = std::string(slot(SlotVerifyFailed)) + " " + at(name, uint32_t(step));
+                std::string text =
+                    std::string(slot(SlotVerifyFailed)) + " " + at(name, uint32_t(step));
                 msg_errorText(text.c_str());
                 return -1;
             }
-            ui_appendLog((std::string(slot(SlotVerifyRepaired)) + " " + at(name, uint32_t(step))).c_str());
+            ui_appendLog(
+                (std::string(slot(SlotVerifyRepaired)) + " " + at(name, uint32_t(step))).c_str());
         }
         offset += length;
         int percent = int(uint64_t(offset) * 100 / view.size);

@@ -208,8 +208,8 @@ int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize) {
 int flash_readStep(uint32_t address, uint8_t* out) {
     char argument[16];
     std::snprintf(argument, sizeof argument, "%08X,0400", static_cast<unsigned>(address));
-    int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13,
-                               TimeoutRead, readAnswer, sizeof readAnswer);
+    int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13, TimeoutRead,
+                               readAnswer, sizeof readAnswer);
     if (count < 0) {
         showFailure("READ", &address);
         return -1;

@@ -21,8 +21,8 @@
 //            that is not to the uploaded loader + 0x10)
 // The first ADDR+BIN after ERASE carries the code-group map: it is kept (sim_lastMap)
 // and not written to memory; it erases every range it names and every code group of the
-// phone (CG1, 2, 4, 5, 8, 15, 17, 18) that it leaves out. READ answers "READ", RS, 0x04 0x00, 1024 bytes, ETX.
-// RESTART and POWER_DOWN are answered, then the phone leaves flash mode (see
+// phone (CG1, 2, 4, 5, 8, 15, 17, 18) that it leaves out. READ answers "READ", RS, 0x04 0x00, 1024
+// bytes, ETX. RESTART and POWER_DOWN are answered, then the phone leaves flash mode (see
 // after-close below).
 //
 // Control from outside (read once, on the first usb_* call of a process):
