@@ -109,8 +109,8 @@ const char* const DefaultTexts[] = {
     "The log file cannot be written:",
     "check a flash file without a phone",
     "turn an .sbf into an .shx or an .shx into an .sbf",
-    "update: write a file that failed its check (experts only); backup: replace an existing "
-    "OUT.sbf",
+    "update: write a file that failed its check (experts only); backup, build, convert: "
+    "replace an existing output file",
     "do not read back what was written",
     "give the input and the output file",
     "converts an .sbf into an .shx or an .shx into an .sbf",

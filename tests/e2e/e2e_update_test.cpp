@@ -296,6 +296,7 @@ TEST_F(E2eUpdate, HangUpWhileWritingIsTakenLikeCtrlCAndTheJobGoesOn) {
     ASSERT_TRUE(waitOutput(text(SlotEraseDone), 30000));
     RunResult result = interruptBackground(SIGHUP, 300000);
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find(text(SlotWriteGoesOn)), std::string::npos) << result.err;
     expectPhoneHoldsTheImages();
     EXPECT_EQ(sentCount("RESTART"), 1);
 }
