@@ -101,14 +101,14 @@ const char* const EnglishTexts[] = {
     "then the locale",                      // CliOptLanguage
     "write block size: 8192, 4096 or 1280", // CliOptBlockSize
     "how long update and backup wait for a phone (default 30; 0: look once; -1: no limit)", // CliOptWait
-    "the phone to use when several are attached, as 'vantrel devices' shows it", // CliOptDevice
-    "print the list as JSON",                                                    // CliOptJson
-    "print the current state and exit",                                          // CliOptOnce
-    "messages only: no log lines, no progress",                                  // CliOptQuiet
-    "also every frame on the wire, to standard error",                           // CliOptVerbose
-    "write the whole run's log to FILE as well",                                 // CliOptLog
-    "this help; with a command, that command's help",                            // CliOptHelp
-    "print the version",                                                         // CliOptVersion
+    "the phone to use when several are attached, as '%1 devices' shows it", // CliOptDevice
+    "print the list as JSON",                                               // CliOptJson
+    "print the current state and exit",                                     // CliOptOnce
+    "messages only: no log lines, no progress",                             // CliOptQuiet
+    "also every frame on the wire, to standard error",                      // CliOptVerbose
+    "write the whole run's log to FILE as well",                            // CliOptLog
+    "this help; with a command, that command's help",                       // CliOptHelp
+    "print the version",                                                    // CliOptVersion
     "LIST: code-group numbers among 1,2,4,5,8,15,17,18, comma-separated; empty for none "
     "(default: all eight)", // CliListLine
     "Exit status:",         // CliExitStatus
@@ -118,7 +118,7 @@ const char* const EnglishTexts[] = {
     "no phone in flash mode, or it cannot be opened",                           // CliExitNoPhone
     "the flash file or a work file was refused; nothing was sent to the phone", // CliExitRefused
     "interrupted before the phone was taken",                     // CliExitInterrupted
-    "Try 'vantrel --help'.",                                      // CliTryHelp
+    "Try '%1 --help'.",                                           // CliTryHelp
     "give one flash file",                                        // CliErrOneFlashFile
     "give one output file",                                       // CliErrOneOutput
     "takes no arguments",                                         // CliErrNoArguments
@@ -130,7 +130,7 @@ const char* const EnglishTexts[] = {
     "--wait needs a number of seconds, 0 or -1",                  // CliErrWait
     "--groups takes code-group numbers among 1,2,4,5,8,15,17,18", // CliErrGroups
     "this option does not apply to this command:",                // CliErrNotForCommand
-    "--device takes BUS:DEV as 'vantrel devices' shows them",     // CliErrDevice
+    "--device takes BUS:DEV as '%1 devices' shows them",          // CliErrDevice
     "cannot read the language file:",                             // CliErrLanguage
     "%1: superfile, %2 records (header says %3)",                 // CliInfoSuperfile
     "%1: SHX file, %2 images",                                    // CliInfoShx
@@ -159,8 +159,9 @@ const char* const EnglishTexts[] = {
     "Phones in flash mode: %1",                                   // CliDevicesFound
     "can be opened",                                              // CliOpenable
     "cannot be opened",                                           // CliNotOpenable
-    "No access right to the USB device? Give group plugdev the phone in flash mode with this "
-    "rule in /etc/udev/rules.d/70-vantrel.rules, reload the rules and plug the phone in again:", // CliAccessHint
+    "No access right to the USB device? Give the logged-in user and group plugdev the phone in "
+    "flash mode with this rule in /etc/udev/rules.d/70-vantrel.rules, reload the rules and plug "
+    "the phone in again:",                                                          // CliAccessHint
     "Several phones in flash mode are attached; choose one with --device BUS:DEV:", // CliSeveralPhones
     "No phone in flash mode at",                                // CliDeviceAbsent
     "Default.ldr was not found; looked in:",                    // CliLoaderLookedIn
@@ -180,7 +181,7 @@ const char* const EnglishTexts[] = {
     "Give the superfile to save the backup to.",                             // CliNoTarget
     "The USB library libusb-0.1 is not installed (Debian: package libusb-0.1-4; Windows: "
     "libusb-win32's libusb0.dll).", // CliUsbMissing
-    "A phone in flash mode is attached but cannot be opened; 'vantrel devices' shows the "
+    "A phone in flash mode is attached but cannot be opened; '%1 devices' shows the "
     "access-right hint.",                                // CliPhoneNotOpened
     "The log file cannot be written:",                   // CliLogUnwritable
     "check a flash file without a phone",                // CliSumVerify
@@ -219,6 +220,11 @@ const char* const EnglishTexts[] = {
     "Nothing in the phone was changed; it stays in flash mode. Run the backup again; no backup "
     "file was written.",                                                      // StateBackup
     "Interrupted before the phone was taken; nothing was sent to the phone.", // Interrupted
+    "The flash file does not exist:",                                         // CliFileMissing
+    "This is a folder, not a flash file:",                                    // CliFileIsFolder
+    "No access right to the USB device? The udev rule %1 is installed: join the group plugdev "
+    "(sudo usermod -aG plugdev $USER) and log in again, or unplug the phone and plug it in "
+    "again.", // CliAccessHintInstalled
     "The update is written and read back, but the phone refused to restart: it stays in flash mode "
     "with the new software in it. Switch it off and on again (take the battery out for a moment) "
     "to start it.", // RestartRefused

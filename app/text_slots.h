@@ -195,13 +195,17 @@ enum TextSlot : int {
     SlotStateErased = 186,
     SlotStateBackup = 187,
     SlotInterrupted = 188,
-    SlotRestartRefused = 189,
-    SlotWriteGoesOn = 190,
-    SlotBackupInterrupted = 191,
-    SlotOutputExists = 192,
-    SlotCliErrBackupTarget = 193,
-    SlotLoaderTooShort = 194,
-    SlotDeviceLeft = 195,
-    SlotPinNow = 196,
-    SlotLastInUse = 196, // the last slot the files hold
+    // The command line's words on the flash file given and on access to the phone.
+    SlotCliFileMissing = 189,         // the path follows
+    SlotCliFileIsFolder = 190,        // the path follows
+    SlotCliAccessHintInstalled = 191, // %1: the rule's path
+    SlotRestartRefused = 192,
+    SlotWriteGoesOn = 193,
+    SlotBackupInterrupted = 194,
+    SlotOutputExists = 195,
+    SlotCliErrBackupTarget = 196,
+    SlotLoaderTooShort = 197,
+    SlotDeviceLeft = 198,
+    SlotPinNow = 199,
+    SlotLastInUse = 199, // the last slot the files hold
 };

@@ -66,6 +66,10 @@ int cmd_help(const CliOptions& options);
 int cmd_verify(const CliOptions& options);
 int cmd_convert(const CliOptions& options);
 
+// The name the program was started as (argv[0] without folder and .exe); "vantrel" until set.
+void cli_setProgramName(const char* argv0);
+const std::string& cli_programName();
+
 // Parses argv into options; 0, or -1 with the error in options->errorSlot/errorDetail.
 int cli_parseOptions(int argc, char** argv, CliOptions* options);
 // "1,2,18" or "" (none); 0, or -1 for a number that no row offers.

@@ -8,6 +8,9 @@ struct CliOption {
     const char* value;     // "SECONDS", or nullptr for a flag
     int slot;              // its description in the language files
     const char* commands;  // space-separated commands that take it; nullptr: every command
+    // Of the commands that take it, those it changes anything for: their help lists it.
+    // nullptr: the same as commands.
+    const char* usedBy = nullptr;
 };
 
 extern const CliOption CliOptionTable[];

@@ -25,7 +25,7 @@ const char* const DefaultTexts[] = {
     "the locale",
     "write block size: 8192, 4096 or 1280",
     "how long update and backup wait for a phone (default 30; 0: look once; -1: no limit)",
-    "the phone to use when several are attached, as 'vantrel devices' shows it",
+    "the phone to use when several are attached, as '%1 devices' shows it",
     "print the list as JSON",
     "print the current state and exit",
     "messages only: no log lines, no progress",
@@ -42,7 +42,7 @@ const char* const DefaultTexts[] = {
     "no phone in flash mode, or it cannot be opened",
     "the flash file or a work file was refused; nothing was sent to the phone",
     "interrupted before the phone was taken",
-    "Try 'vantrel --help'.",
+    "Try '%1 --help'.",
     "give one flash file",
     "give one output file",
     "takes no arguments",
@@ -54,7 +54,7 @@ const char* const DefaultTexts[] = {
     "--wait needs a number of seconds, 0 or -1",
     "--groups takes code-group numbers among 1,2,4,5,8,15,17,18",
     "this option does not apply to this command:",
-    "--device takes BUS:DEV as 'vantrel devices' shows them",
+    "--device takes BUS:DEV as '%1 devices' shows them",
     "cannot read the language file:",
     "%1: superfile, %2 records (header says %3)",
     "%1: SHX file, %2 images",
@@ -83,8 +83,9 @@ const char* const DefaultTexts[] = {
     "Phones in flash mode: %1",
     "can be opened",
     "cannot be opened",
-    "No access right to the USB device? Give group plugdev the phone in flash mode with this rule "
-    "in /etc/udev/rules.d/70-vantrel.rules, reload the rules and plug the phone in again:",
+    "No access right to the USB device? Give the logged-in user and group plugdev the phone in "
+    "flash mode with this rule in /etc/udev/rules.d/70-vantrel.rules, reload the rules and plug "
+    "the phone in again:",
     "Several phones in flash mode are attached; choose one with --device BUS:DEV:",
     "No phone in flash mode at",
     "Default.ldr was not found; looked in:",
@@ -104,7 +105,7 @@ const char* const DefaultTexts[] = {
     "Give the superfile to save the backup to.",
     "The USB library libusb-0.1 is not installed (Debian: package libusb-0.1-4; Windows: "
     "libusb-win32's libusb0.dll).",
-    "A phone in flash mode is attached but cannot be opened; 'vantrel devices' shows the "
+    "A phone in flash mode is attached but cannot be opened; '%1 devices' shows the "
     "access-right hint.",
     "The log file cannot be written:",
     "check a flash file without a phone",
@@ -133,8 +134,9 @@ const char* cli_text(int slot) {
     const char* loaded = appState.texts.slots[slot];
     if (loaded[0] != '\0')
         return loaded;
+    // The command line's own slots, then every other slot, in built-in English.
     const char* fallback = cli_defaultText(slot);
-    return fallback ? fallback : "";
+    return fallback ? fallback : lang_englishText(slot);
 }
 
 std::string cli_format(int slot, const std::string& a1, const std::string& a2,

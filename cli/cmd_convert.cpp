@@ -35,7 +35,8 @@ int cmd_convert(const CliOptions& options) {
 
     // A typo must not cost the user the file it names.
     if (!options.force && file_exists(out.c_str())) {
-        std::fprintf(stderr, "vantrel convert: %s %s\n", cli_text(SlotOutputExists), out.c_str());
+        std::fprintf(stderr, "%s convert: %s %s\n", cli_programName().c_str(),
+                     cli_text(SlotOutputExists), out.c_str());
         return ExitRefused;
     }
     CheckReport report;
@@ -47,13 +48,13 @@ int cmd_convert(const CliOptions& options) {
             std::fprintf(stderr, "%s: %s\n", in.c_str(),
                          check_formatFinding(report, finding).c_str());
         }
-        std::fprintf(stderr, "vantrel convert: %s failed its check (%s); nothing was written\n",
-                     in.c_str(), check_formatCounts(report).c_str());
+        std::fprintf(stderr, "%s convert: %s failed its check (%s); nothing was written\n",
+                     cli_programName().c_str(), in.c_str(), check_formatCounts(report).c_str());
         return ExitRefused;
     }
     std::string error;
     if (convert_file(in, out, &error) != 0) {
-        std::fprintf(stderr, "vantrel convert: %s\n", error.c_str());
+        std::fprintf(stderr, "%s convert: %s\n", cli_programName().c_str(), error.c_str());
         return ExitFailed;
     }
     std::printf("%s written from %s\n", out.c_str(), in.c_str());

@@ -68,10 +68,9 @@ void printList(const std::vector<FlashDeviceInfo>& devices) {
         closed = closed || !d.openable;
         output_line(stdout, line);
     }
-    if (closed) {
-        output_line(stdout, cli_text(SlotCliAccessHint));
-        output_line(stdout, std::string("  ") + UdevRule);
-    }
+    if (closed)
+        for (const std::string& hint : udev_accessHint(udev_findRule(udev_ruleFolders())))
+            output_line(stdout, hint);
 }
 
 } // namespace
@@ -95,5 +94,9 @@ int cmd_devices(const CliOptions& options) {
         printJson(devices, loaderFound);
     else
         printList(devices);
-    return devices.empty() ? ExitNoPhone : ExitDone;
+    // As update says: a phone that cannot be opened is no phone to work with.
+    for (const FlashDeviceInfo& d : devices)
+        if (d.openable)
+            return ExitDone;
+    return ExitNoPhone;
 }

@@ -97,7 +97,7 @@ int waitForJob(Completion& job) {
             continue;
         if (!link_jobOwnsPhone()) {
             progress_clear();
-            std::fprintf(stderr, "vantrel: %s\n", cli_text(SlotInterrupted));
+            std::fprintf(stderr, "%s: %s\n", cli_programName().c_str(), cli_text(SlotInterrupted));
             std::fflush(stdout);
             output_closeLog();
             folders_removeWorkDir(privateWorkDir);
@@ -108,7 +108,7 @@ int waitForJob(Completion& job) {
             stopAsked = true;
         } else if (!told) {
             progress_clear();
-            output_line(stderr, std::string("vantrel: ") + cli_text(SlotWriteGoesOn));
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotWriteGoesOn));
             told = true;
         }
     }
@@ -163,7 +163,11 @@ int failureStatus() {
 // any wait for the phone.
 int checkFlashFile(const std::string& path, FlashFileInfo* info) {
     if (!file_isRegular(path.c_str())) {
-        ui_showMessage(cli_text(SlotUpdateNoFile), cli_text(SlotWarningCaption), MessageWarning);
+        std::error_code error;
+        int slot =
+            std::filesystem::is_directory(path, error) ? SlotCliFileIsFolder : SlotCliFileMissing;
+        ui_showMessage((std::string(cli_text(slot)) + " " + path).c_str(),
+                       cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
     SplitFailure why = SplitOk;
@@ -291,7 +295,7 @@ int cmd_update(const CliOptions& options) {
     else if (status == ExitFailed)
         ui_showMessage(cli_text(SlotCliUpdateStopped), cli_text(SlotErrorCaption), MessageError);
     else if (status == ExitInterrupted)
-        output_line(stderr, std::string("vantrel: ") + cli_text(SlotStateBootLoader));
+        output_line(stderr, cli_programName() + ": " + cli_text(SlotStateBootLoader));
     // A message that points to the image set in the work folder finds it there.
     if (status == ExitFailed && work.isPrivate && holdsWork(work.path)) {
         work.keep = true;
@@ -341,7 +345,7 @@ int cmd_backup(const CliOptions& options) {
                                        options.args[0], groupList(options.groups)));
     } else if (status == ExitInterrupted) {
         // Nothing of it stays: the private folder goes with what was read.
-        output_line(stderr, std::string("vantrel: ") + cli_text(SlotBackupInterrupted));
+        output_line(stderr, cli_programName() + ": " + cli_text(SlotBackupInterrupted));
     } else if (status == ExitFailed) {
         ui_showMessage(cli_text(SlotCliBackupStopped), cli_text(SlotErrorCaption), MessageError);
         // What was read out is kept, so a second try need not be the only copy.

@@ -23,11 +23,11 @@ int setUpOutput(const CliOptions& options, int argc, char** argv) {
     terminal_setQuiet(options.quiet);
     if (!options.logFile.empty()) {
         if (output_openLog(options.logFile) != 0) {
-            std::fprintf(stderr, "vantrel: %s %s\n", cli_text(SlotCliLogUnwritable),
-                         options.logFile.c_str());
+            std::fprintf(stderr, "%s: %s %s\n", cli_programName().c_str(),
+                         cli_text(SlotCliLogUnwritable), options.logFile.c_str());
             return ExitRefused;
         }
-        std::string command = "vantrel " VANTREL_VERSION ":";
+        std::string command = cli_programName() + " " VANTREL_VERSION ":";
         for (int i = 1; i < argc; ++i)
             command += std::string(" ") + argv[i];
         output_logOnly(command);
@@ -40,6 +40,7 @@ int setUpOutput(const CliOptions& options, int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    cli_setProgramName(argc > 0 ? argv[0] : nullptr);
     CliOptions options;
     int parsed = cli_parseOptions(argc, argv, &options);
     // The language is known before anything is said, so every line speaks it.

@@ -11,10 +11,10 @@
 
 const CliOption CliOptionTable[] = {
     {"--install-dir", nullptr, "DIR", SlotCliOptInstallDir, nullptr},
-    {"--work-dir", nullptr, "DIR", SlotCliOptWorkDir, nullptr},
+    {"--work-dir", nullptr, "DIR", SlotCliOptWorkDir, nullptr, "update backup split build"},
     {"--language", nullptr, "LANG", SlotCliOptLanguage, nullptr},
-    {"--block-size", nullptr, "N", SlotCliOptBlockSize, nullptr},
-    {"--wait", nullptr, "SECONDS", SlotCliOptWait, nullptr},
+    {"--block-size", nullptr, "N", SlotCliOptBlockSize, nullptr, "update"},
+    {"--wait", nullptr, "SECONDS", SlotCliOptWait, nullptr, "update backup"},
     {"--device", nullptr, "BUS:DEV", SlotCliOptDevice, "update backup monitor"},
     {"--json", nullptr, nullptr, SlotCliOptJson, "devices"},
     {"--once", nullptr, nullptr, SlotCliOptOnce, "monitor"},
@@ -230,14 +230,16 @@ std::string cli_optionNotFor(const CliOptions& options, const CliCommand& comman
 }
 
 int cli_usageError(const CliOptions& options, int slot, const std::string& detail) {
-    std::string reason = cli_text(slot);
+    const std::string& name = cli_programName();
+    std::string reason = cli_format(slot, name);
     if (!detail.empty())
         reason += " " + detail;
     if (const CliCommand* command = cli_findCommand(options.command)) {
-        std::fprintf(stderr, "vantrel %s: %s\n%s vantrel [OPTIONS] %s\n", command->name,
-                     reason.c_str(), cli_text(SlotCliUsage), command->usage);
+        std::fprintf(stderr, "%s %s: %s\n%s %s [OPTIONS] %s\n", name.c_str(), command->name,
+                     reason.c_str(), cli_text(SlotCliUsage), name.c_str(), command->usage);
         return ExitUsage;
     }
-    std::fprintf(stderr, "vantrel: %s\n%s\n", reason.c_str(), cli_text(SlotCliTryHelp));
+    std::fprintf(stderr, "%s: %s\n%s\n", name.c_str(), reason.c_str(),
+                 cli_format(SlotCliTryHelp, name).c_str());
     return ExitUsage;
 }

@@ -59,7 +59,7 @@ int phone_select(const CliOptions& options) {
     std::string text = cli_text(SlotCliSeveralPhones);
     for (const FlashDeviceInfo& device : devices)
         text += "\n  " + phone_name(device);
-    output_line(stderr, "vantrel: " + text);
+    output_line(stderr, cli_programName() + ": " + text);
     return ExitUsage;
 }
 
@@ -73,7 +73,7 @@ int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) 
     while (!appState.phoneConnected) {
         if (interrupt != 0) {
             progress_clear();
-            std::fprintf(stderr, "vantrel: %s\n", cli_text(SlotInterrupted));
+            std::fprintf(stderr, "%s: %s\n", cli_programName().c_str(), cli_text(SlotInterrupted));
             return ExitInterrupted;
         }
         Clock::time_point now = Clock::now();

@@ -30,7 +30,7 @@ const struct {
 void useCommandLineWording() {
     for (const auto& pair : CommandLineWording)
         std::snprintf(appState.texts.slots[pair.windowSlot], TextSlotSize, "%s",
-                      cli_text(pair.cliSlot));
+                      cli_format(pair.cliSlot, cli_programName()).c_str());
 }
 
 // Loads the language file; "" when loaded, else the path tried.
@@ -72,7 +72,8 @@ void cli_applySettings(const CliOptions& options) {
     useCommandLineWording();
     // Only a language asked for by name is worth a word; the defaults fall back quietly.
     if (!unread.empty() && !options.language.empty())
-        std::fprintf(stderr, "vantrel: %s %s\n", cli_text(SlotCliErrLanguage), unread.c_str());
+        std::fprintf(stderr, "%s: %s %s\n", cli_programName().c_str(), cli_text(SlotCliErrLanguage),
+                     unread.c_str());
 }
 
 bool cli_outputUtf8() {
@@ -86,7 +87,7 @@ const std::vector<std::string>& cli_installCandidates() {
 bool cli_checkLoader() {
     if (file_isRegular(path_join(appState.installPath, LoaderFileName).c_str()))
         return true;
-    std::fprintf(stderr, "vantrel: %s\n", cli_text(SlotCliLoaderLookedIn));
+    std::fprintf(stderr, "%s: %s\n", cli_programName().c_str(), cli_text(SlotCliLoaderLookedIn));
     for (const std::string& dir : candidates)
         std::fprintf(stderr, "  %s\n", dir.c_str());
     return false;

@@ -7,7 +7,7 @@ packages=(
     googletest libgtest-dev
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
     xvfb xauth x11-utils imagemagick srecord binutils python3
-    qemu-system-x86 busybox-static cpio libusb-0.1-4
+    qemu-system-x86 busybox-static cpio libusb-0.1-4 lintian
     clang libclang-rt-14-dev
 )
 

@@ -6,8 +6,14 @@
 #include <memory>
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "cli/cli.h"
 #include "cli/cli_options.h"
+#include "cli/udev_rule.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -58,6 +64,65 @@ TEST(CliHelp, PerCommandHelpBothWays) {
     EXPECT_NE(backup.find("LIST:"), std::string::npos);
     EXPECT_EQ(output("-V"), output("--version"));
     EXPECT_EQ(output("-V").rfind("vantrel ", 0), 0u);
+}
+
+TEST(CliHelp, NamesItselfAsStarted) {
+    struct Case {
+        const char* argv0;
+        const char* name;
+    } cases[] = {
+        {"vantrel", "vantrel"},
+        {"/usr/bin/vantrel", "vantrel"},
+        {"C:\\Program Files\\Vantrel\\vantrel-cli.exe", "vantrel-cli"},
+        {"Z:\\tmp\\VANTREL-CLI.EXE", "VANTREL-CLI"},
+        {"vantrel-cli", "vantrel-cli"},
+    };
+    for (const Case& c : cases) {
+        cli_setProgramName(c.argv0);
+        EXPECT_EQ(cli_programName(), c.name) << c.argv0;
+    }
+    cli_setProgramName("vantrel-cli.exe");
+    EXPECT_EQ(cli_helpText().rfind("Usage: vantrel-cli [OPTIONS] COMMAND", 0), 0u)
+        << cli_helpText();
+    EXPECT_NE(cli_commandHelp(*cli_findCommand("update")).find("'vantrel-cli devices'"),
+              std::string::npos);
+    cli_setProgramName("vantrel");
+
+    // The built program started under another name says that name in its hint.
+    TempDir dir;
+    std::string link = dir.str() + "/vantrel-cli";
+    std::filesystem::create_symlink(VANTREL_PROGRAM, link);
+    std::string command = "VANTREL_SETTINGS=/nonexistent LANG=C '" + link + "' bogus 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    char buffer[4096];
+    size_t n = pipe ? std::fread(buffer, 1, sizeof buffer, pipe.get()) : 0;
+    std::string said(buffer, n);
+    EXPECT_NE(said.find("Try 'vantrel-cli --help'."), std::string::npos) << said;
+}
+
+TEST(CliHelp, AccessHintFitsTheInstalledRule) {
+    TempDir dir;
+    std::vector<std::string> folders = {dir.str() + "/etc", dir.str() + "/lib"};
+    for (const std::string& folder : folders)
+        std::filesystem::create_directories(folder);
+    // No rule: the rule to create, with uaccess and plugdev.
+    EXPECT_EQ(udev_findRule(folders), "");
+    std::vector<std::string> create = udev_accessHint("");
+    ASSERT_EQ(create.size(), 2u);
+    EXPECT_NE(create[1].find("TAG+=\"uaccess\""), std::string::npos) << create[1];
+    EXPECT_NE(create[1].find("GROUP=\"plugdev\""), std::string::npos) << create[1];
+    // Installed in the second folder: join plugdev or replug, and no rule to create.
+    std::ofstream(folders[1] + "/70-vantrel.rules") << UdevRule << "\n";
+    std::string installed = udev_findRule(folders);
+    EXPECT_EQ(installed, folders[1] + "/70-vantrel.rules");
+    std::vector<std::string> join = udev_accessHint(installed);
+    ASSERT_EQ(join.size(), 1u);
+    EXPECT_NE(join[0].find(installed), std::string::npos) << join[0];
+    EXPECT_NE(join[0].find("plugdev"), std::string::npos) << join[0];
+    EXPECT_EQ(join[0].find("ATTR{"), std::string::npos) << join[0];
+    // A folder of that name is no rule.
+    std::filesystem::create_directories(folders[0] + "/70-vantrel.rules");
+    EXPECT_EQ(udev_findRule(folders), installed);
 }
 
 } // namespace

@@ -141,16 +141,28 @@ TEST_F(E2eCli, DevicesListsZeroOneTwoAndClosedPhones) {
         {"", 0, {"001:", text(SlotCliOpenable), "FW: R01.00.00_SIM / Flex: FLEX_SIM_01"}, false},
         {"second-phone open", 0, {"001:", "002:002"}, false},
         {"second-phone on", 0, {"002:002  " + std::string(text(SlotCliNotOpenable))}, true},
-        {"fail-claim always", 0, {text(SlotCliNotOpenable)}, true},
+        // No listed phone can be opened: nothing to work with, as update says.
+        {"fail-claim always", 3, {text(SlotCliNotOpenable)}, true},
     };
+    // The hint fits this machine: with our rule installed, join plugdev or replug;
+    // without it, the rule to create.
+    bool ruleInstalled = false;
+    for (const char* folder :
+         {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"})
+        ruleInstalled =
+            ruleInstalled || std::filesystem::exists(std::string(folder) + "/70-vantrel.rules");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sim);
         RunResult result = run({"devices"}, c.sim);
         EXPECT_EQ(result.exitCode, c.status);
         for (const std::string& want : c.wanted)
             EXPECT_TRUE(contains(result.out, want)) << want << "\n" << result.out;
-        EXPECT_EQ(contains(result.out, text(SlotCliAccessHint)), c.hint) << result.out;
-        EXPECT_EQ(contains(result.out, "ATTR{idProduct}==\"1801\""), c.hint) << result.out;
+        EXPECT_EQ(contains(result.out, text(SlotCliAccessHint)), c.hint && !ruleInstalled)
+            << result.out;
+        EXPECT_EQ(contains(result.out, "ATTR{idProduct}==\"1801\""), c.hint && !ruleInstalled)
+            << result.out;
+        EXPECT_EQ(contains(result.out, "70-vantrel.rules is installed"), c.hint && ruleInstalled)
+            << result.out;
     }
     RunResult json = run({"devices", "--json"}, "second-phone on");
     EXPECT_EQ(json.exitCode, 0);

@@ -329,9 +329,17 @@ TEST_F(E2eUpdate, NoLanguageFileStillGivesEveryMessageItsWords) {
     languageOption.clear();
     RunResult result = run({"update", root + "/nonexistent.sbf"});
     EXPECT_EQ(result.exitCode, 4);
-    // The command line's own wording of the window's "choose an existing file" text.
-    EXPECT_EQ(result.err,
-              std::string(text(SlotWarningCaption)) + ": " + text(SlotCliNoFile) + "\n");
+    // An error that names the file.
+    EXPECT_EQ(result.err, std::string(text(SlotErrorCaption)) + ": " + text(SlotCliFileMissing) +
+                              " " + root + "/nonexistent.sbf\n");
+}
+
+TEST_F(E2eUpdate, AFolderGivenAsTheFlashFileIsCalledAFolder) {
+    RunResult result = run({"update", root});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.err, std::string(text(SlotErrorCaption)) + ": " + text(SlotCliFileIsFolder) +
+                              " " + root + "\n");
+    EXPECT_EQ(sentCount("ADDR"), 0);
 }
 
 TEST_F(E2eUpdate, RefusedFileIsReportedBeforeAnyWaitForThePhone) {
@@ -367,9 +375,13 @@ TEST_F(E2eUpdate, NoPhoneOrAnUnclaimablePhoneFailsWithOneMessage) {
         args.insert(args.end(), c.command.begin(), c.command.end());
         RunResult result = run(args, c.sim);
         EXPECT_EQ(result.exitCode, 3);
-        size_t first = result.err.find(text(c.slot));
+        // %1 in a text is the name the program was started as.
+        std::string said = text(c.slot);
+        if (size_t name = said.find("%1"); name != std::string::npos)
+            said.replace(name, 2, "vantrel");
+        size_t first = result.err.find(said);
         ASSERT_NE(first, std::string::npos) << result.err;
-        EXPECT_EQ(result.err.find(text(c.slot), first + 1), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(said, first + 1), std::string::npos) << result.err;
         EXPECT_EQ(sentCount("BIN") + sentCount("READ"), 0);
     }
 }
