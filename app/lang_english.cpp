@@ -225,6 +225,8 @@ const char* const EnglishTexts[] = {
     "No access right to the USB device? The udev rule %1 is installed: join the group plugdev "
     "(sudo usermod -aG plugdev $USER) and log in again, or unplug the phone and plug it in "
     "again.", // CliAccessHintInstalled
+    "No access to the phone? Windows needs the libusb-win32 driver for the phone in flash mode "
+    "(USB 22B8:1801); README.txt says how to install it.", // CliDriverHint
     "The update is written and read back, but the phone refused to restart: it stays in flash mode "
     "with the new software in it. Switch it off and on again (take the battery out for a moment) "
     "to start it.", // RestartRefused

@@ -199,13 +199,14 @@ enum TextSlot : int {
     SlotCliFileMissing = 189,         // the path follows
     SlotCliFileIsFolder = 190,        // the path follows
     SlotCliAccessHintInstalled = 191, // %1: the rule's path
-    SlotRestartRefused = 192,
-    SlotWriteGoesOn = 193,
-    SlotBackupInterrupted = 194,
-    SlotOutputExists = 195,
-    SlotCliErrBackupTarget = 196,
-    SlotLoaderTooShort = 197,
-    SlotDeviceLeft = 198,
-    SlotPinNow = 199,
-    SlotLastInUse = 199, // the last slot the files hold
+    SlotCliDriverHint = 192,          // Windows: a phone seen that cannot be opened
+    SlotRestartRefused = 193,
+    SlotWriteGoesOn = 194,
+    SlotBackupInterrupted = 195,
+    SlotOutputExists = 196,
+    SlotCliErrBackupTarget = 197,
+    SlotLoaderTooShort = 198,
+    SlotDeviceLeft = 199,
+    SlotPinNow = 200,
+    SlotLastInUse = 200, // the last slot the files hold
 };

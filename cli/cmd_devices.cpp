@@ -68,9 +68,15 @@ void printList(const std::vector<FlashDeviceInfo>& devices) {
         closed = closed || !d.openable;
         output_line(stdout, line);
     }
-    if (closed)
-        for (const std::string& hint : udev_accessHint(udev_findRule(udev_ruleFolders())))
-            output_line(stdout, hint);
+    if (!closed)
+        return;
+#ifdef _WIN32
+    // There a phone that cannot be opened lacks the driver; udev means nothing.
+    output_line(stdout, cli_text(SlotCliDriverHint));
+#else
+    for (const std::string& hint : udev_accessHint(udev_findRule(udev_ruleFolders())))
+        output_line(stdout, hint);
+#endif
 }
 
 } // namespace

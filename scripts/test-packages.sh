@@ -136,10 +136,16 @@ run LD_LIBRARY_PATH="$PWD/build/native/sim-usb" VANTREL_SIM_STATE="$work/phone.s
     "$work/root/usr/bin/vantrel" devices >"$work/sim.out" 2>&1 || status=$?
 check "vantrel devices from the .deb sees the simulated phone" test "$status" = 0
 check "... and says where it looked for Default.ldr" grep -q "$work/root/usr/share/vantrel" "$work/sim.out"
+status=0
+run LD_LIBRARY_PATH="$PWD/build/native/sim-usb" VANTREL_SIM_STATE="$work/phone.state" LANG=C.UTF-8 \
+    VANTREL_SIM_SET="fail-claim always" "$work/root/usr/bin/vantrel" devices >"$work/closed.out" 2>&1 ||
+    status=$?
+check "vantrel devices with the only phone closed: status 3" test "$status" = 3
+check "... and the access hint for the udev rule" grep -q 'udev' "$work/closed.out"
 
 # --- Windows: the .zip
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build build/windows -j"$(nproc)" --target vantrel Vantrel >/dev/null
+cmake --build build/windows -j"$(nproc)" --target vantrel Vantrel vantrel_sim_so >/dev/null
 rm -rf build/windows/packages
 (cd build/windows && cpack -G ZIP >/dev/null)
 zip=$(ls build/windows/packages/vantrel-*-win64.zip)
@@ -179,6 +185,16 @@ check "... and its hint names vantrel-cli" grep -q "Try 'vantrel-cli --help'" "$
 (cd "$work/zip/$top" && wine vantrel-cli.exe help devices) >"$work/wine-help.out" 2>&1 || true
 check "vantrel-cli.exe help devices under Wine names vantrel-cli" \
     grep -q '^Usage: vantrel-cli \[OPTIONS\] devices' "$work/wine-help.out"
+# A phone it cannot open: the driver note, not the udev rule. The simulated phone's
+# libusb0.dll goes beside a copy of the unpacked programs, never into the zip.
+cp -r "$work/zip/$top" "$work/winsim"
+cp build/windows/sim-usb/libusb0.dll "$work/winsim/"
+status=0
+(cd "$work/winsim" && VANTREL_SIM_STATE="$work/winphone.state" VANTREL_SIM_SET="fail-claim always" \
+    wine vantrel-cli.exe --language en devices) >"$work/wine-devices.out" 2>&1 || status=$?
+check "vantrel-cli.exe devices with the phone closed under Wine: status 3" test "$status" = 3
+check "... and the libusb-win32 driver hint, no udev rule" sh -c \
+    "grep -q 'libusb-win32 driver' '$work/wine-devices.out' && ! grep -q udev '$work/wine-devices.out'"
 wineserver -k 2>/dev/null || true
 
 echo "$passed passed, $failed failed"
