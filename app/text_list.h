@@ -220,8 +220,8 @@ TEXT_SLOT(CliLogUnwritable, "The log file cannot be written:")
 TEXT_SLOT(CliSumVerify, "check a flash file without a phone")
 TEXT_SLOT(CliSumConvert, "turn an .sbf into an .shx or an .shx into an .sbf")
 TEXT_SLOT(CliOptForce,
-          "update: write a file that failed its check (experts only); backup: replace an existing "
-          "OUT.sbf")
+          "update: write a file that failed its check (experts only); backup, build, convert: "
+          "replace an existing output file")
 TEXT_SLOT(CliOptNoVerify, "do not read back what was written")
 TEXT_SLOT(CliErrTwoFiles, "give the input and the output file")
 TEXT_SLOT(CliErrConvertKinds, "converts an .sbf into an .shx or an .shx into an .sbf")
@@ -387,3 +387,19 @@ TEXT_SLOT(DamagedAdvice,
 TEXT_SLOT(ReplaceBackup, "The backup file already exists. Replace it?")
 TEXT_SLOT(LoaderReused,
           "The RAM loader is still running in the phone: the update goes on from the erase step.")
+TEXT_SLOT(RestartRefused, "The update is written and read back, but the phone refused to restart: "
+                          "it stays in flash mode with the new software in it. Switch it off and "
+                          "on again (take the battery out for a moment) to start it.")
+TEXT_SLOT(
+    WriteGoesOn,
+    "The phone is being written; stopping now could leave it unusable, so the update goes on.")
+TEXT_SLOT(BackupInterrupted, "Interrupted: the backup stopped. Nothing in the phone was changed; "
+                             "it stays in flash mode. No backup file was written.")
+TEXT_SLOT(OutputExists,
+          "The output file already exists; choose another name, or replace it (--force):")
+TEXT_SLOT(CliErrBackupTarget, "the backup file must end in .sbf:")
+TEXT_SLOT(
+    LoaderTooShort,
+    "The RAM loader file is too short for the RAM loader's table; nothing was sent to the phone:")
+TEXT_SLOT(DeviceLeft, "The phone chosen with --device left; a phone in flash mode is now at")
+TEXT_SLOT(PinNow, "To use it, run the command again with --device")

@@ -19,6 +19,12 @@ int cmd_build(const CliOptions& options) {
     const std::string& out = options.args[0];
     const CodeGroupSelection& selection = options.groups;
     int count = selection_count(&selection);
+    // A typo must not cost the user the file it names (a backup, often).
+    if (!options.force && file_exists(out.c_str())) {
+        std::string text = std::string(cli_text(SlotOutputExists)) + " " + out;
+        ui_showMessage(text.c_str(), cli_text(SlotErrorCaption), MessageError);
+        return ExitRefused;
+    }
     // The images must not change while they are joined.
     FolderLock lock;
     if (job_takeWorkFolder(appState.workDir, &lock) != 0)

@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
 #include "cli/output.h"
+#include "platform/platform.h"
 #include "superfile/check.h"
 #include "superfile/convert.h"
 
@@ -33,6 +34,12 @@ int cmd_convert(const CliOptions& options) {
     if (!toShx && !toSbf)
         return cli_usageError(options, SlotCliErrConvertKinds);
 
+    // A typo must not cost the user the file it names.
+    if (!options.force && file_exists(out.c_str())) {
+        std::fprintf(stderr, "%s convert: %s %s\n", cli_programName().c_str(),
+                     cli_text(SlotOutputExists), out.c_str());
+        return ExitRefused;
+    }
     CheckReport report;
     if (check_flashFile(in, &report) != 0) {
         int listed = 0;

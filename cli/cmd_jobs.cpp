@@ -23,6 +23,7 @@
 #include "jobs/job_progress.h"
 #include "jobs/update.h"
 #include "link/monitor.h"
+#include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/info.h"
 
@@ -83,8 +84,12 @@ void stopMonitor() {
     link_closeAtExit(1000);
 }
 
-// Waits for a job while keeping Ctrl-C from cutting a transfer in half: before the job
-// owns the phone an interrupt ends the program, afterwards it is refused once with a word.
+// Set once an interrupt has asked the job that owns the phone to stop.
+bool stopAsked = false;
+
+// Waits for a job while keeping Ctrl-C from cutting a write in half: before the job owns
+// the phone an interrupt ends the program; afterwards it stops the job at its next
+// exchange, unless the job is writing the phone, which refuses it once with a word.
 JobOutcome waitForJob(Completion& job) {
     bool told = false;
     while (!job.waitFor(100ms)) {
@@ -98,9 +103,11 @@ JobOutcome waitForJob(Completion& job) {
             std::_Exit(cli_exitStatus(outcome_interrupted()));
         }
         interruptSignal = 0;
-        if (!told) {
+        if (flash_requestStop()) {
+            stopAsked = true;
+        } else if (!told) {
             progress_clear();
-            output_line(stderr, cli_programName() + ": " + cli_text(SlotCliJobGoesOn));
+            output_line(stderr, cli_programName() + ": " + cli_text(SlotWriteGoesOn));
             told = true;
         }
     }
@@ -199,10 +206,23 @@ int runWithPhone(const CliOptions& options, int noPhoneSlot,
         *outcome = runJob(start);
         *seconds = std::chrono::duration<double>(Clock::now() - began).count();
         progress_endJob();
+        // A job stopped at an interrupt ends as interrupted, whatever its last exchange said.
+        if (stopAsked && !outcome_isDone(*outcome))
+            *outcome = outcome_interrupted();
         status = cli_exitStatus(*outcome);
     }
     stopMonitor();
     return status;
+}
+
+// Whether a private work folder holds anything besides its lock: what a message may
+// point the user to.
+bool holdsWork(const std::string& dir) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        if (entry.path().filename() != LockFileName)
+            return true;
+    return false;
 }
 
 std::string groupList(const CodeGroupSelection& groups) {
@@ -234,6 +254,8 @@ int cmd_update(const CliOptions& options) {
     WorkFolder work;
     if ((status = prepareWorkFolder(options, &work)) != ExitDone)
         return status;
+    if (update_checkFile(options.args[0]) != 0)
+        return cli_exitStatus(outcome_refused(RefusedFile));
     JobOutcome outcome = update_checkBeforeWait(appState.writeSpeed);
     if (!outcome_isDone(outcome))
         return cli_exitStatus(outcome);
@@ -251,12 +273,24 @@ int cmd_update(const CliOptions& options) {
                                throughput(bytes, seconds)));
     else if (outcome.kind == OutcomeFailed)
         ui_showMessage(cli_text(SlotCliUpdateStopped), cli_text(SlotErrorCaption), MessageError);
+    else if (status == ExitInterrupted)
+        output_line(stderr, cli_programName() + ": " + cli_text(SlotStateBootLoader));
+    // A message that points to the image set in the work folder finds it there.
+    if (status == ExitFailed && work.isPrivate && holdsWork(work.path)) {
+        work.keep = true;
+        output_line(stderr, std::string(cli_text(SlotCliWorkKept)) + " " + work.path);
+    }
     return status;
 }
 
 int cmd_backup(const CliOptions& options) {
     if (options.args.size() != 1)
         return cli_usageError(options, SlotCliErrOneOutput);
+    // What is written is a superfile, and only a name that says so keeps it one.
+    const std::string& target = options.args[0];
+    if (target.size() < 4 || (target.compare(target.size() - 4, 4, ".sbf") != 0 &&
+                              target.compare(target.size() - 4, 4, ".SBF") != 0))
+        return cli_usageError(options, SlotCliErrBackupTarget, target);
     if (!cli_checkLoader())
         return ExitRefused;
     appState.selectedFile = options.args[0];
@@ -283,11 +317,13 @@ int cmd_backup(const CliOptions& options) {
         output_line(stdout, cli_format(SlotCliBackupSummary, progress_formatBytes(bytes),
                                        progress_formatDuration(seconds), throughput(bytes, seconds),
                                        options.args[0], groupList(options.groups)));
+    } else if (status == ExitInterrupted) {
+        // Nothing of it stays: the private folder goes with what was read.
+        output_line(stderr, cli_programName() + ": " + cli_text(SlotBackupInterrupted));
     } else if (outcome.kind == OutcomeFailed) {
         ui_showMessage(cli_text(SlotCliBackupStopped), cli_text(SlotErrorCaption), MessageError);
         // What was read out is kept, so a second try need not be the only copy.
-        std::error_code error;
-        if (work.isPrivate && !std::filesystem::is_empty(work.path, error) && !error) {
+        if (work.isPrivate && holdsWork(work.path)) {
             work.keep = true;
             output_line(stderr, std::string(cli_text(SlotCliWorkKept)) + " " + work.path);
         }
@@ -322,7 +358,8 @@ int cmd_monitor(const CliOptions& options) {
         return connected ? ExitDone : ExitNoPhone;
     }
     startMonitor();
-    while (interruptSignal == 0 && !monitorEnded.waitFor(100ms)) {
+    // Watching ends with Ctrl-C, or when nobody reads the output any more (exit 0).
+    while (interruptSignal == 0 && !output_stdoutGone() && !monitorEnded.waitFor(100ms)) {
     }
     stopMonitor();
     return ExitDone;

@@ -19,7 +19,7 @@ const CliOption CliOptionTable[] = {
     {"--device", nullptr, "BUS:DEV", SlotCliOptDevice, "update backup monitor"},
     {"--json", nullptr, nullptr, SlotCliOptJson, "devices"},
     {"--once", nullptr, nullptr, SlotCliOptOnce, "monitor"},
-    {"--force", nullptr, nullptr, SlotCliOptForce, "update backup"},
+    {"--force", nullptr, nullptr, SlotCliOptForce, "update backup build convert"},
     {"--no-verify", nullptr, nullptr, SlotCliOptNoVerify, "update"},
     {"--quiet", "-q", nullptr, SlotCliOptQuiet, nullptr},
     {"--verbose", "-v", nullptr, SlotCliOptVerbose, nullptr},

@@ -1,5 +1,6 @@
 #include "cli/output.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <ctime>
 #include <mutex>
@@ -20,7 +21,12 @@ void toLog(const std::string& text, bool lineEnd) {
         std::fputc('\n', logFile.get());
     std::fflush(logFile.get());
 }
+std::atomic<bool> stdoutFailed{false};
 } // namespace
+
+bool output_stdoutGone() {
+    return stdoutFailed || process_outputReaderGone();
+}
 
 int output_openLog(const std::string& path) {
     std::lock_guard<std::mutex> guard(outputLock);
@@ -47,7 +53,10 @@ void output_line(FILE* stream, const std::string& text) {
     std::lock_guard<std::mutex> guard(outputLock);
     std::fputs(text.c_str(), stream);
     std::fputc('\n', stream);
-    std::fflush(stream);
+    if (std::fflush(stream) != 0 && stream == stdout) {
+        stdoutFailed = true;
+        std::clearerr(stream);
+    }
     toLog(text, true);
 }
 

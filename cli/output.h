@@ -20,3 +20,6 @@ std::string output_format(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+// Whether standard output has failed a write or its pipe has no reader any more (as once
+// "vantrel monitor | grep -m1 ..." has found its line).
+bool output_stdoutGone();

@@ -11,6 +11,7 @@
 #include "cli/progress.h"
 #include "cli/terminal_size.h"
 #include "cli/terminal_ui.h"
+#include "link/monitor.h"
 #include "link/transport.h"
 #include "app/app_state.h"
 #include "app/ui_ops.h"
@@ -109,7 +110,28 @@ int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) 
     progress_clear();
     if (appState.phoneConnected)
         return ExitDone;
-    // Say the last thing seen: a phone that cannot be opened is not "no phone".
+    // Say the last thing seen: a phone that cannot be opened is not "no phone", and a phone
+    // other than the chosen one is named, so the user knows what to choose.
+    int chosenBus = -1, chosenDevice = -1, bus = -1, device = -1;
+    if (flash_chosenDevice(&chosenBus, &chosenDevice)) {
+        FlashDeviceInfo chosen;
+        chosen.bus = chosenBus;
+        chosen.device = chosenDevice;
+        int where = monitor_whereElse(&bus, &device);
+        FlashDeviceInfo other;
+        other.bus = bus;
+        other.device = device;
+        std::string text =
+            std::string(cli_text(SlotCliDeviceAbsent)) + " " + phone_name(chosen) + ".";
+        if (where == 1)
+            text = std::string(cli_text(SlotDeviceLeft)) + " " + phone_name(other) + ".";
+        if (where != 0)
+            text += std::string(" ") + cli_text(SlotPinNow) + " " + phone_name(other);
+        if (where != 0 || !phoneOnBus()) {
+            ui_showMessage(text.c_str(), cli_text(SlotErrorCaption), MessageError);
+            return ExitNoPhone;
+        }
+    }
     if (phoneOnBus())
         ui_showMessage(cli_text(SlotCliSeenNotOpenable), cli_text(SlotErrorCaption), MessageError);
     else

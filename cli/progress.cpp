@@ -196,6 +196,14 @@ void progress_clear() {
     eraseBar();
 }
 
+void progress_beforeLog() {
+    std::lock_guard<std::mutex> guard(displayLock);
+    // An item the job has finished says so before the job's next line, not after it.
+    if (jobProgress.itemBytes == 0 && display.generation != jobProgress.generation)
+        finishPipedItem();
+    eraseBar();
+}
+
 void progress_endJob() {
     std::lock_guard<std::mutex> guard(displayLock);
     eraseBar();

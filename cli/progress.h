@@ -44,5 +44,7 @@ void progress_show(int percent);
 void progress_status(const std::string& text);
 // Erases the bar so that another line can be printed; the next change draws it again.
 void progress_clear();
+// Before a log line of the job: ends a finished item's piped lines, then clears the bar.
+void progress_beforeLog();
 // Erases the bar for good.
 void progress_endJob();

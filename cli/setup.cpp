@@ -57,12 +57,8 @@ void cli_applySettings(const CliOptions& options) {
     candidates = folders_installCandidates(options.installDir);
     std::string withLoader = folders_find(candidates, LoaderFileName);
     appState.installPath = withLoader.empty() ? candidates.front() : withLoader;
+    // Made by the command that works in it, when it takes it (job_takeWorkFolder).
     appState.workDir = options.workDir.empty() ? "." : options.workDir;
-    if (!options.workDir.empty()) {
-        // A folder that cannot be made is refused, with its path, when a job takes it.
-        std::error_code ignored;
-        std::filesystem::create_directories(options.workDir, ignored);
-    }
     if (options.blockSize != 0)
         appState.writeSpeed = options.blockSize;
     appState.phoneWaitSeconds = options.waitSeconds;

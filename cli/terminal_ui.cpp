@@ -78,7 +78,7 @@ std::string terminal_stamp() {
 
 void ui_appendLog(const char* text) {
     std::lock_guard<std::mutex> guard(terminalLock);
-    progress_clear();
+    progress_beforeLog();
     lastLogged = text ? text : "";
     logLine(lastLogged);
 }

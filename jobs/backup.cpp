@@ -1,6 +1,7 @@
 #include "jobs/backup.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/app_state.h"
@@ -40,11 +41,26 @@ int checkTarget(const std::string& outFile) {
     return 0;
 }
 
+// The loader copy the superfile carries holds the group table; a shorter Default.ldr
+// would fail the build only after the whole read-out. 0, or -1 after the message.
+int checkLoader() {
+    std::string path = path_join(appState.installPath, LoaderFileName);
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size < LoaderMinimumSize) {
+        msg_errorWithPath(SlotLoaderTooShort, path);
+        return -1;
+    }
+    return 0;
+}
+
 JobOutcome checkSettings(const std::string& outFile, int blockSize) {
     if (job_checkPath(appState.installPath) != 0 || job_checkBlockSize(blockSize) != 0)
         return outcome_refused(RefusedSettings);
     if (job_checkPath(appState.workDir) != 0)
         return outcome_refused(RefusedWorkFolder);
+    if (checkLoader() != 0)
+        return outcome_refused(RefusedSettings);
     if (job_checkPath(outFile) != 0 || checkTarget(outFile) != 0)
         return outcome_refused(RefusedTarget);
     return outcome_done();

@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "superfile/check.h"
 
 namespace {
-constexpr int CaptionError = 23;
 std::atomic<bool> forceWrite{false};
 
 // The last file that passed, as it stood then: the command line checks before its wait
@@ -78,6 +78,6 @@ int filecheck_beforeUpdate(const std::string& path) {
     // What to do comes last, under the findings.
     std::string text = appState.texts.slots[SlotFileCheckFailed] + findingLines(report) + "\n" +
                        appState.texts.slots[SlotDamagedAdvice];
-    ui_showMessage(text.c_str(), appState.texts.slots[CaptionError], MessageError);
+    msg_errorText(text.c_str());
     return -1;
 }

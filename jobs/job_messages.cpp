@@ -40,6 +40,20 @@ std::string job_groupLabel(uint32_t address) {
 }
 
 void job_reportStop(TextSlot stepSlot, const std::string& place, TextSlot stateSlot) {
+    // A job stopped on request has nothing gone wrong to report; its caller says it stopped.
+    if (flash_lastFailure() == LinkStopped) {
+        msg_takeHeld();
+        return;
+    }
+    std::string text = slotText(stepSlot);
+    if (!place.empty())
+        text += " " + place + ".";
+    // A local failure has named its file and reason; the phone is not to blame.
+    if (flash_lastFailure() == LinkLocal) {
+        text = msg_takeHeld() + text + " " + slotText(stateSlot);
+        ui_showMessage(text.c_str(), slotText(SlotErrorCaption), MessageError);
+        return;
+    }
     TextSlot why = SlotWhyNoAnswer;
     if (flash_lastFailure() == LinkRefused)
         why = SlotWhyRefused;
@@ -54,7 +68,7 @@ void job_reportStop(TextSlot stepSlot, const std::string& place, TextSlot stateS
     // What the link found comes first; after an unplug it only tells the unplug's
     // consequences, and the unplug is named below.
     std::string found = msg_takeHeld();
-    std::string text;
+    std::string lines;
     size_t from = 0;
     while (why != SlotWhyGone && from < found.size()) {
         size_t end = found.find('\n', from);
@@ -64,11 +78,9 @@ void job_reportStop(TextSlot stepSlot, const std::string& place, TextSlot stateS
         bool same = (why == SlotWhyNoAnswer && line == slotText(SlotNoAnswer)) ||
                     (why == SlotWhyNotSent && line == slotText(SlotSendFailed));
         if (!same)
-            text += line + "\n";
+            lines += line + "\n";
     }
-    text += slotText(stepSlot);
-    if (!place.empty())
-        text += " " + place + ".";
+    text = lines + text;
     text += std::string(" ") + slotText(why) + " " + slotText(stateSlot);
     ui_showMessage(text.c_str(), slotText(SlotErrorCaption), MessageError);
 }

@@ -24,6 +24,7 @@
 #include "link/transport.h"
 #include "platform/platform.h"
 #include "superfile/imageset.h"
+#include "superfile/info.h"
 #include "superfile/layout.h"
 
 namespace {
@@ -77,19 +78,44 @@ class EraseClock {
     std::thread ticker; // last: it starts once the rest is set up
 };
 
-// The loader image first, inside the loader's range, and at least one image behind it;
-// anything else would report an update that wrote nothing, or jump into a code group.
-// 0, or -1 after the message.
-int checkSet(const std::vector<uint32_t>& addresses) {
+// Bytes of the code-group images (all but the first) that lie outside the loader's
+// range: what the update writes into flash once it has erased it.
+uint64_t codeGroupBytes(const std::vector<uint32_t>& addresses,
+                        const std::vector<uint64_t>& lengths) {
+    const uint64_t loaderEnd = uint64_t(LoaderLastAddress) + 1;
+    uint64_t bytes = 0;
+    for (size_t i = 1; i < addresses.size(); ++i) {
+        uint64_t first = addresses[i];
+        uint64_t end = first + lengths[i];
+        uint64_t inside = 0;
+        if (first < loaderEnd && end > LoaderAddress)
+            inside = (end < loaderEnd ? end : loaderEnd) -
+                     (first > LoaderAddress ? first : LoaderAddress);
+        bytes += end - first - inside;
+    }
+    return bytes;
+}
+
+// The loader image first, inside the loader's range, and at least one code-group byte
+// behind it; anything else would erase the phone and write nothing, or jump into a code
+// group. 0, or -1 after the message.
+int checkImages(const std::vector<uint32_t>& addresses, const std::vector<uint64_t>& lengths) {
     if (!addresses.empty() && (addresses[0] < LoaderAddress || addresses[0] > LoaderLastAddress)) {
         msg_error(SlotLoaderNotFirst);
         return -1;
     }
-    if (addresses.size() < 2) {
+    if (codeGroupBytes(addresses, lengths) == 0) {
         msg_error(SlotNothingToWrite);
         return -1;
     }
     return 0;
+}
+
+int checkSet(const std::vector<uint32_t>& addresses) {
+    std::vector<uint64_t> lengths;
+    for (uint32_t address : addresses)
+        lengths.push_back(fileSize(imagePath(address)));
+    return checkImages(addresses, lengths);
 }
 
 // The image set the splitter wrote, judged before any wait for the phone.
@@ -164,6 +190,20 @@ JobOutcome updateSteps(const std::string& flashFile, int blockSize) {
 
 } // namespace
 
+int update_checkFile(const std::string& flashFile) {
+    FlashFileInfo info;
+    SplitFailure why = SplitOk;
+    if (flashfile_info(flashFile, &info, &why) != 0)
+        return 0; // the split refuses it, with its own words
+    std::vector<uint32_t> addresses;
+    std::vector<uint64_t> lengths;
+    for (const ImageInfo& image : info.images) {
+        addresses.push_back(image.address);
+        lengths.push_back(image.length);
+    }
+    return checkImages(addresses, lengths);
+}
+
 JobOutcome update_checkBeforeWait(int blockSize) {
     JobOutcome outcome = checkSettings(blockSize);
     FolderLock lock;
@@ -172,7 +212,21 @@ JobOutcome update_checkBeforeWait(int blockSize) {
     return outcome;
 }
 
+namespace {
+
+JobOutcome flashSteps(int blockSize);
+
+} // namespace
+
 JobOutcome update_flash(int blockSize) {
+    JobOutcome outcome = flashSteps(blockSize);
+    flash_endWrite();
+    return outcome;
+}
+
+namespace {
+
+JobOutcome flashSteps(int blockSize) {
     // The whole list is read before anything is sent, so a damaged list writes nothing.
     std::vector<uint32_t> addresses;
     if (imageset_readList(appState.workDir, &addresses) != 0) {
@@ -211,6 +265,10 @@ JobOutcome update_flash(int blockSize) {
         }
         if (i == 1) {
             jobProgress_step(JobStepErase);
+            // From here to RESTART the phone is being written: a stop would leave it
+            // unusable, so none is taken; one asked before now ends the update here.
+            if (!flash_beginWrite())
+                return outcome_interrupted();
             msg_log(SlotEraseBegin);
             ui_setProgress(0); // the erase has no percentages of its own
             // Writing over memory that was not erased would leave the phone neither old
@@ -239,12 +297,18 @@ JobOutcome update_flash(int blockSize) {
         msg_log(SlotGroupsWritten);
     else
         msg_errorWithPath(SlotSetNotRemoved, appState.workDir);
-    flash_restart();
+    if (flash_restart() != 0) {
+        // Written and read back, but still in flash mode: not a finished update.
+        msg_error(SlotRestartRefused);
+        return outcome_failed(PhoneWrittenNotRestarted);
+    }
     msg_log(SlotPhoneRestarted);
     jobProgress_end();
     ui_setProgress(0);
     return outcome_done();
 }
+
+} // namespace
 
 JobOutcome update_run(const std::string& flashFile, int blockSize) {
     ui_setJobRunning(true);

@@ -26,3 +26,7 @@ JobOutcome update_flash(int blockSize);
 // size and whether the work folder is free, judged as the job will. Done, or the refusal
 // after its message.
 JobOutcome update_checkBeforeWait(int blockSize);
+// The flash file's images as the split will write them: a loader first and at least one
+// code-group byte to write behind it (also under --force: an erase with nothing to write
+// would leave the phone empty). 0, or -1 after the message; before any wait.
+int update_checkFile(const std::string& flashFile);

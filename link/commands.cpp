@@ -28,11 +28,17 @@ int readAndJudge(const char* command, const uint32_t* address, int timeoutMs) {
     return -1;
 }
 
-void closeConnection(const char* command) {
-    flash_sendCommand(command, nullptr, 0, TimeoutLoader);
-    readAndForget(TimeoutLoader);
+// 0, or -1 when the command could not be sent or was refused; the connection ends either way.
+int closeConnection(const char* command) {
+    int result = flash_sendCommand(command, nullptr, 0, TimeoutLoader) < 0 ? -1 : 0;
+    if (result == 0) {
+        readAndForget(TimeoutLoader);
+        if (flash_lastFailure() == LinkRefused)
+            result = -1;
+    }
     flash_closeHandle(true);
     monitor_graceAfterClose();
+    return result;
 }
 
 } // namespace
@@ -90,7 +96,8 @@ void flash_showRefusal(const char* command, const uint32_t* address) {
 int flash_queryInfo() {
     for (const char* query : {"RQVN", "RQSN", "RQSF"}) {
         if (flash_sendCommand(query, nullptr, 0, TimeoutQuery) < 0) {
-            msg_error(SlotQueryFailed);
+            if (flash_lastFailure() != LinkStopped)
+                msg_error(SlotQueryFailed);
             return -1;
         }
         if (readAndJudge(query, nullptr, TimeoutQuery) < 0)
@@ -133,8 +140,8 @@ int flash_eraseAndWriteMap(uint32_t firstGroupAddress) {
     return readAndJudge("BIN", &address, TimeoutBlock);
 }
 
-void flash_restart() {
-    closeConnection("RESTART");
+int flash_restart() {
+    return closeConnection("RESTART");
 }
 
 void flash_powerDown() {

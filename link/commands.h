@@ -38,5 +38,7 @@ int flash_queryInfo();
 // failed or the phone refused, after the message.
 int flash_eraseAndWriteMap(uint32_t firstGroupAddress);
 // Send RESTART or POWER_DOWN, read the answer, and end the connection whatever happened.
-void flash_restart();
+// flash_restart: 0, or -1 when RESTART could not be sent (its message shown) or the phone
+// refused it (nothing shown: the caller says what that leaves).
+int flash_restart();
 void flash_powerDown();

@@ -64,6 +64,11 @@ void waitWhilePaused() {
         lock, [] { return !appState.monitorPaused.load() || appState.monitorStop.load(); });
 }
 
+// Whether the phone chosen with --device has been seen, and where another phone is while
+// it is away (bus -1: none).
+std::atomic<bool> chosenSeen{false};
+std::atomic<int> otherBus{-1}, otherDevice{-1};
+
 PassResult searchAndConnect() {
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     // A worker may have taken the phone between the wait and the lock.
@@ -71,8 +76,13 @@ PassResult searchAndConnect() {
         return PassResult::Paused;
     if (!flash_findDevice(FlashVendorId, FlashProductId)) {
         flash_closeHandle(false);
+        int bus = -1, device = -1;
+        flash_findOtherPhone(&bus, &device);
+        otherDevice = device;
+        otherBus = bus;
         return PassResult::NoPhone;
     }
+    chosenSeen = true;
     if (!appState.phoneConnected) {
         if (!flash_connect()) {
             // Gone again while we waited: nothing to tell the user about.
@@ -138,7 +148,28 @@ int readVersion() {
     return 1;
 }
 
+// The connection text while the phone looked for is not there: with a phone chosen and
+// another one attached, which one left and where the other is.
+std::string noPhoneText() {
+    int bus = -1, device = -1;
+    if (!flash_chosenDevice(&bus, &device) || otherBus < 0)
+        return appState.texts.slots[SlotNoPhone];
+    char where[32];
+    std::snprintf(where, sizeof where, " %03d:%03d", otherBus.load(), otherDevice.load());
+    if (chosenSeen)
+        return std::string(appState.texts.slots[SlotDeviceLeft]) + where;
+    char chosen[32];
+    std::snprintf(chosen, sizeof chosen, " %03d:%03d", bus, device);
+    return std::string(appState.texts.slots[SlotCliDeviceAbsent]) + chosen;
+}
+
 } // namespace
+
+int monitor_whereElse(int* bus, int* device) {
+    *bus = otherBus;
+    *device = otherDevice;
+    return otherBus >= 0 ? (chosenSeen ? 1 : 2) : 0;
+}
 
 void monitor_versionText(const char* data, char* out, size_t capacity) {
     if (!std::strchr(data, ':')) {
@@ -178,6 +209,8 @@ void monitor_run() {
     notOpenedTold = false;
     sendFailedTold = false;
     freshConnection = false;
+    chosenSeen = false;
+    otherBus = -1;
 
     if (!usb_apiAvailable()) {
         setStatus(0, appState.texts.slots[SlotNoPhone]);
@@ -205,7 +238,7 @@ void monitor_run() {
         case PassResult::NoPhone:
             notOpenedTold = false;
             sendFailedTold = false;
-            setStatus(0, appState.texts.slots[SlotNoPhone]);
+            setStatus(0, noPhoneText().c_str());
             setStatus(1, "");
             pauseFor(PollPause);
             break;
@@ -236,6 +269,8 @@ void monitor_stop() {
 }
 
 void link_takePhone() {
+    // A stop asked of an earlier job is not this one's.
+    flash_clearStop();
     {
         std::lock_guard<std::mutex> lock(appState.pauseMutex);
         appState.monitorPaused = true;

@@ -19,6 +19,11 @@ int flash_readVersion();
 // ':' (split like strtok at ':'; the answer's closing ETX is not shown), else SlotNoVersion.
 void monitor_versionText(const char* data, char* out, size_t capacity);
 
+// With a phone chosen (--device) that the monitor does not find: 0 when no other phone is
+// attached either, 1 when the chosen phone left and another is at *bus:*device (a quick
+// replug), 2 when the chosen one was never seen and another is there.
+int monitor_whereElse(int* bus, int* device);
+
 // A worker takes the phone: sets monitorPaused, then waits for an exchange the monitor
 // has begun to end, and holds the link until link_releasePhone().
 void link_takePhone();

@@ -1,6 +1,8 @@
 #include "link/transfer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +29,13 @@ int percentOf(uint64_t done, uint64_t total) {
     if (total == 0 || done >= total)
         return 100;
     return static_cast<int>(done * 100 / total);
+}
+
+// A file of this computer failed: its name and the system's reason, and the job's report
+// blames no phone for it.
+void localFailure(const std::string& imagePath, int error) {
+    msg_errorWithPath(SlotImageCreate, imagePath + ": " + std::strerror(error), "\n");
+    flash_noteLocalFailure();
 }
 
 // After a failed exchange: a refusal names itself, a missing answer gets the no-answer
@@ -59,25 +68,13 @@ int readSteps(FILE* file, uint32_t start, uint32_t end, int row, const std::stri
     const uint64_t range = end > start ? uint64_t(end) - start : 0;
     uint64_t done = 0;
     int shown = 0;
-    char argument[16];
+    uint8_t step[ReadStep];
     while (done < range) {
-        uint64_t address = uint64_t(start) + done;
-        std::snprintf(argument, sizeof argument, "%08X,0400", static_cast<unsigned>(address));
-        int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13,
-                                   TimeoutRead, readAnswer, sizeof readAnswer);
-        if (count < 0) {
-            uint32_t at = static_cast<uint32_t>(address);
-            showFailure("READ", &at);
+        if (flash_readStep(static_cast<uint32_t>(uint64_t(start) + done), step) < 0)
             return -1;
-        }
-        // Two leading data bytes, the step, and the closing ETX; a shorter answer would
-        // put bytes of no memory into the image.
-        if (count < static_cast<int>(2 + ReadStep + 1)) {
-            msg_error(SlotNoAnswer);
-            return -1;
-        }
-        if (std::fwrite(readAnswer + 2, 1, ReadStep, file) != ReadStep) {
-            msg_errorWithPath(SlotImageCreate, imagePath, "\n");
+        errno = 0;
+        if (std::fwrite(step, 1, ReadStep, file) != ReadStep) {
+            localFailure(imagePath, errno != 0 ? errno : EIO);
             return -1;
         }
         done += ReadStep;
@@ -123,9 +120,7 @@ int flash_writeImage(const char* path, uint32_t startAddress, int blockSize) {
         }
         if (n == 0)
             break;
-        size_t length = flash_fillDataBlock(blockBuffer, n);
-        if (sendAddress(address, TimeoutBlock) < 0 ||
-            exchange("BIN", blockBuffer, length, TimeoutBlock, &address) < 0)
+        if (flash_writeBlock(address, blockBuffer + 2, n) < 0)
             return -1;
         address += static_cast<uint32_t>(n);
         sent += n;
@@ -150,6 +145,8 @@ int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
                   static_cast<unsigned>(catalogue_lastAddress(loader)));
     if (flash_exchange("RQRC", reinterpret_cast<const uint8_t*>(range), 17, TimeoutLoader,
                        loaderAnswer, sizeof loaderAnswer) < 0) {
+        if (flash_lastFailure() == LinkStopped)
+            return -1;
         if (flash_lastFailure() == LinkRefused)
             flash_showRefusal("RQRC", nullptr);
         msg_error(SlotLoaderRange);
@@ -160,6 +157,8 @@ int flash_startLoader(const char* path, uint32_t loadAddress, int blockSize) {
     flash_addressArgument(entry, jump);
     if (flash_exchange("JUMP", reinterpret_cast<const uint8_t*>(jump), 10, TimeoutLoader,
                        loaderAnswer, sizeof loaderAnswer) < 0) {
+        if (flash_lastFailure() == LinkStopped)
+            return -1;
         if (flash_lastFailure() == LinkRefused)
             flash_showRefusal("JUMP", &entry);
         msg_error(SlotLoaderJump);
@@ -188,23 +187,57 @@ int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize) {
 
     std::string imagePath = path_join(appState.workDir, path_imageName(start));
     std::string partPath = imagePath + ".part";
+    errno = 0;
     File file = file_open(partPath, "wb");
     if (!file) {
-        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
+        localFailure(imagePath, errno != 0 ? errno : EIO);
         return -1;
     }
     // An older image of the range no longer says what the phone holds.
     std::remove(imagePath.c_str());
     int result = readSteps(file.get(), start, end, row, imagePath);
+    errno = 0;
     if (file_close(&file) != 0 && result == 0) {
-        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
+        localFailure(imagePath, errno != 0 ? errno : EIO);
         result = -1;
     }
+    errno = 0;
     if (result == 0 && file_replace(partPath.c_str(), imagePath.c_str()) != 0) {
-        msg_errorWithPath(SlotImageCreate, imagePath, "\n");
+        localFailure(imagePath, errno != 0 ? errno : EIO);
         result = -1;
     }
     if (result != 0)
         std::remove(partPath.c_str());
     return result;
+}
+
+int flash_readStep(uint32_t address, uint8_t* out) {
+    char argument[16];
+    std::snprintf(argument, sizeof argument, "%08X,0400", static_cast<unsigned>(address));
+    int count = flash_exchange("READ", reinterpret_cast<const uint8_t*>(argument), 13, TimeoutRead,
+                               readAnswer, sizeof readAnswer);
+    if (count < 0) {
+        showFailure("READ", &address);
+        return -1;
+    }
+    // Two leading data bytes, the step, and the closing ETX; a shorter answer would put
+    // bytes of no memory into the image.
+    if (count < static_cast<int>(2 + ReadStep + 1)) {
+        msg_error(SlotNoAnswer);
+        return -1;
+    }
+    std::memcpy(out, readAnswer + 2, ReadStep);
+    return 0;
+}
+
+int flash_writeBlock(uint32_t address, const uint8_t* bytes, size_t n) {
+    if (n > static_cast<size_t>(MaxBlockData))
+        return -1;
+    if (bytes != blockBuffer + 2)
+        std::memmove(blockBuffer + 2, bytes, n);
+    size_t length = flash_fillDataBlock(blockBuffer, n);
+    if (sendAddress(address, TimeoutBlock) < 0 ||
+        exchange("BIN", blockBuffer, length, TimeoutBlock, &address) < 0)
+        return -1;
+    return 0;
 }

@@ -1,6 +1,7 @@
 // Image transfer: writing images block by block, starting a RAM loader, reading ranges.
 // Called by a worker while it holds the link (link_takePhone).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Step of one READ and the bytes of its answer: two leading data bytes, the step, ETX.
@@ -24,3 +25,9 @@ int flash_startReadLoader(int blockSize);
 // The image is written under a temporary name and takes its own once the range is
 // complete, so a cut-off read-out never passes for a whole image. 0, or -1 after a message.
 int flash_readRange(uint32_t start, uint32_t end, int row, int blockSize);
+// One READ of the ReadStep bytes at address into out. 0, or -1 after the message: a
+// refusal names itself, a missing or short answer says the phone did not answer.
+int flash_readStep(uint32_t address, uint8_t* out);
+// One block: ADDR of address, then BIN of the n bytes (n <= MaxBlockData). An ADDR that
+// fails or is refused sends no BIN. 0, or -1 after the message.
+int flash_writeBlock(uint32_t address, const uint8_t* bytes, size_t n);

@@ -33,6 +33,10 @@ bool dropPending = false;
 std::atomic<bool> loaderRunning{false};
 std::atomic<bool> phoneErased{false};
 LinkFailure lastFailure = LinkOk;
+// What a stop request meets: a job free to stop, one writing the phone (which refuses),
+// or one asked to stop at its next command.
+enum { JobFree, JobWriting, JobStopping };
+std::atomic<int> jobState{JobFree};
 char lastName[16] = "";
 char lastData[64] = "";
 
@@ -95,6 +99,31 @@ int flash_busNumber(const struct usb_bus* bus) {
 void flash_chooseDevice(int bus, int device) {
     chosenBus = bus;
     chosenDevice = device;
+}
+
+bool flash_chosenDevice(int* bus, int* device) {
+    *bus = chosenBus;
+    *device = chosenDevice;
+    return chosenBus >= 0;
+}
+
+bool flash_findOtherPhone(int* bus, int* device) {
+    if (chosenBus < 0)
+        return false;
+    usb_find_busses();
+    usb_find_devices();
+    for (struct usb_bus* b = usb_get_busses(); b; b = b->next) {
+        for (struct usb_device* d = b->devices; d; d = d->next) {
+            if (d->descriptor.idVendor != FlashVendorId ||
+                d->descriptor.idProduct != FlashProductId)
+                continue;
+            if (flash_busNumber(b) == chosenBus && d->devnum == chosenDevice)
+                return false; // the chosen one is there
+            *bus = flash_busNumber(b);
+            *device = d->devnum;
+        }
+    }
+    return *bus >= 0;
 }
 
 struct usb_device* flash_findDevice(uint16_t vendorId, uint16_t productId) {
@@ -170,10 +199,43 @@ int flash_writeFrame(const char* name, const uint8_t* argument, size_t argumentL
 
 int flash_sendCommand(const char* name, const uint8_t* argument, size_t argumentLength,
                       int timeoutMs) {
+    if (jobState == JobStopping) {
+        // Asked to stop: nothing more goes to the phone, and nothing failed to say.
+        lastFailure = LinkStopped;
+        lastName[0] = lastData[0] = 0;
+        return -1;
+    }
     int written = flash_writeFrame(name, argument, argumentLength, timeoutMs);
     if (written < 0)
         msg_error(SlotSendFailed);
     return written;
+}
+
+void flash_noteLocalFailure() {
+    lastFailure = LinkLocal;
+}
+
+bool flash_requestStop() {
+    int expected = JobFree;
+    return jobState.compare_exchange_strong(expected, JobStopping) || expected == JobStopping;
+}
+
+bool flash_beginWrite() {
+    int expected = JobFree;
+    return jobState.compare_exchange_strong(expected, JobWriting) || expected == JobWriting;
+}
+
+void flash_endWrite() {
+    int expected = JobWriting;
+    jobState.compare_exchange_strong(expected, JobFree);
+}
+
+bool flash_stopRequested() {
+    return jobState == JobStopping;
+}
+
+void flash_clearStop() {
+    jobState = JobFree;
 }
 
 int flash_parseAnswer(const uint8_t* frame, size_t n, uint8_t* destination, size_t capacity) {

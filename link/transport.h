@@ -34,6 +34,12 @@ struct usb_device* flash_findDevice(uint16_t vendorId, uint16_t productId);
 // number, see flash_busNumber) and device number; a negative bus lifts the choice. Set before the
 // monitor starts.
 void flash_chooseDevice(int bus, int device);
+// The phone chosen with flash_chooseDevice; false when none is.
+bool flash_chosenDevice(int* bus, int* device);
+// With a phone chosen: true when it is not on the buses but another phone in flash mode
+// is (a replugged phone comes back under a new device number); *bus and *device say
+// where. Set *bus to -1 before the call. Call with appState.linkMutex held.
+bool flash_findOtherPhone(int* bus, int* device);
 // The number of a bus as people see it: the digits that end its dirname.
 int flash_busNumber(const struct usb_bus* bus);
 // Waits up to ten seconds for the phone, then opens, configures and claims it for up to
@@ -60,7 +66,11 @@ enum LinkFailure {
     LinkNotSent,  // the write failed
     LinkNoAnswer, // nothing arrived in time (or the phone went away)
     LinkRefused,  // the answer was named ERR
+    LinkStopped,  // not sent: the job was asked to stop (flash_requestStop)
+    LinkLocal,    // a file of this computer failed (its message shown); not the phone
 };
+// After a failure of a file that an exchange's data go to or come from.
+void flash_noteLocalFailure();
 LinkFailure flash_lastFailure();
 // Name of the last answer read ("" when none), and its data cut to a short printable text.
 const char* flash_lastAnswerName();
@@ -81,3 +91,15 @@ void flash_setPhoneErased(bool erased);
 // the handle and phoneConnected, and forgets the running RAM loader.
 // Call with appState.linkMutex held.
 void flash_closeHandle(bool release);
+// Stopping a job between two exchanges. A job that writes the phone (an update from the
+// erase step to RESTART) marks that stretch with flash_beginWrite and flash_endWrite; any
+// other time flash_requestStop makes every later flash_sendCommand fail without a word
+// (flash_lastFailure LinkStopped). Any thread may call these.
+// True when the stop is asked (or already was); false while the phone is being written.
+bool flash_requestStop();
+// True when the write may begin; false when a stop was asked first.
+bool flash_beginWrite();
+void flash_endWrite();
+bool flash_stopRequested();
+// Forgets a stop request and a write; when a job takes or lets go of the phone.
+void flash_clearStop();

@@ -72,3 +72,5 @@ int clock_local(time_t when, struct tm* fields);
 void* process_instance();
 // Calls handler (which may only set a lock-free flag) on Ctrl+C and on a request to end.
 void process_onInterrupt(void (*handler)(int signalNumber));
+// Whether standard output is a pipe whose reading end has been closed; false elsewhere.
+bool process_outputReaderGone();

@@ -21,3 +21,8 @@ void process_onInterrupt(void (*handler)(int signalNumber)) {
     std::signal(SIGINT, handler);
     std::signal(SIGTERM, handler);
 }
+
+bool process_outputReaderGone() {
+    // A closed pipe shows itself at the next write there.
+    return false;
+}

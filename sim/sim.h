@@ -3,7 +3,8 @@
 // It exports the usb_* functions of link/usb_api.h. Behind them sits one phone
 // (0x22B8:0x1801, configuration 1, interface 0, bulk 0x01 out and 0x82 in) that starts
 // in its boot loader and runs a RAM loader after a good JUMP to the uploaded loader
-// + 0x10. Its flash memory covers 0x08000000..0x08019000 (RAM loader) and
+// + 0x10. Its flash memory covers 0x08000000..0x08019000 (RAM loader),
+// 0x1000F000..0x10030000 (groups 3 and 7, which only the code-group map names) and
 // 0x10040000..0x13F80000 (code groups); erased memory reads 0xFF.
 //
 // Every answer is a frame STX name [RS data] ETX. A frame or argument the phone cannot
@@ -19,8 +20,9 @@
 //   STATE    not allowed in the current state (READ, ERASE in the boot loader; a JUMP
 //            that is not to the uploaded loader + 0x10)
 // The first ADDR+BIN after ERASE carries the code-group map: it is kept (sim_lastMap)
-// and not written to memory. READ answers "READ", RS, 0x04 0x00, 1024 bytes, ETX.
-// RESTART and POWER_DOWN are answered, then the phone leaves flash mode (see
+// and not written to memory; it erases every range it names and every code group of the
+// phone (CG1, 2, 4, 5, 8, 15, 17, 18) that it leaves out. READ answers "READ", RS, 0x04 0x00, 1024
+// bytes, ETX. RESTART and POWER_DOWN are answered, then the phone leaves flash mode (see
 // after-close below).
 //
 // Control from outside (read once, on the first usb_* call of a process):

@@ -15,8 +15,12 @@
 
 constexpr uint32_t SimLoaderBase = 0x08000000;
 constexpr uint32_t SimLoaderSize = 0x00019000;
-constexpr uint32_t SimFlashBase = 0x10040000;
-constexpr uint32_t SimFlashSize = 0x13F80000 - 0x10040000;
+// The code-group memory, from CG3 (a range only the code-group map names) to the end of
+// CG8; the hole between CG7 and CG0 (SimHoleBase..SimHoleEnd) is no memory.
+constexpr uint32_t SimFlashBase = 0x1000F000;
+constexpr uint32_t SimFlashSize = 0x13F80000 - 0x1000F000;
+constexpr uint32_t SimHoleBase = 0x10030000;
+constexpr uint32_t SimHoleEnd = 0x10040000;
 constexpr size_t SimMaxFrame = 10240;
 
 // The memory image: both regions, stored complemented so that the zero pages of a new
@@ -124,6 +128,11 @@ void sim_memoryClose(SimMemory& m);
 long sim_memoryOffset(uint32_t address, size_t length, bool loaderOnly);
 void sim_memoryRead(SimMemory& m, long offset, uint8_t* out, size_t length);
 void sim_memoryWrite(SimMemory& m, long offset, const uint8_t* in, size_t length);
+// Makes [offset, offset + length) read as erased flash (0xFF).
+void sim_memoryErase(SimMemory& m, long offset, size_t length);
+// The erase that ERASE announces and the code-group map that follows it carries out: every
+// range the map names, and every code group the phone knows that the map leaves out.
+void sim_eraseByMap(SimMemory& m, const std::vector<uint8_t>& mapArgument);
 // Counts an access; now and then lets go of the state file's pages: the file keeps them,
 // and the program that loaded us is not charged for memory it never had.
 void sim_memoryRelease(SimMemory& m, size_t length);

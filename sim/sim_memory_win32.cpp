@@ -8,7 +8,7 @@
 namespace {
 
 constexpr size_t HeaderSize = 4096;
-constexpr char Magic[] = "VANTREL-SIM-STATE 1\n";
+constexpr char Magic[] = "VANTREL-SIM-STATE 2\n";
 constexpr size_t ImageSize = size_t(SimLoaderSize) + SimFlashSize;
 
 } // namespace

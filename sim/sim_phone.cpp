@@ -115,9 +115,11 @@ std::vector<uint8_t> onBin(SimState& s, const std::vector<uint8_t>& arg) {
         return error("NOADDR");
     }
     if (s.mapPending) {
-        // The block after ERASE tells the loader the layout; it is not flash contents.
+        // The block after ERASE tells the loader the layout; it is not flash contents. The
+        // erase that ERASE announced covers what the map names.
         s.mapPending = false;
         s.lastMap = arg;
+        sim_eraseByMap(s.memory, arg);
         return answer("BIN");
     }
     bool loaderOnly = s.mode == SimMode::BootLoader;

@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "superfile/catalogue.h"
@@ -115,6 +118,47 @@ TEST_F(E2eBackup, GroupsListPicksTheGroupsAndBadListsAreUsageErrors) {
         EXPECT_EQ(bad.exitCode, 2) << list;
         EXPECT_FALSE(fs::exists(root + "/bad.sbf"));
     }
+}
+
+TEST_F(E2eBackup, InterruptStopsTheReadOutAndLeavesNothing) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        std::string out = root + "/interrupted.sbf";
+        fs::remove(logPath);
+        startBackground({"backup", out}, "usb-delay on");
+        ASSERT_TRUE(waitOutput(text(SlotLoaderStarted), 60000));
+        RunResult result = interruptBackground(signalNumber, 60000);
+        EXPECT_EQ(result.exitCode, 130) << result.err;
+        EXPECT_NE(result.err.find(text(SlotBackupInterrupted)), std::string::npos) << result.err;
+        EXPECT_EQ(sentCount("POWER_DOWN"), 0);
+        EXPECT_FALSE(fs::exists(out));
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(workDir, error))
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+}
+
+TEST_F(E2eBackup, LoaderTooShortIsRefusedBeforeAnyWait) {
+    writeFile(installDir + "/Default.ldr", pattern(100, 7));
+    RunResult result = run({"--wait", "30", "backup", root + "/out.sbf"}, "attached no");
+    EXPECT_EQ(result.exitCode, 4) << result.err;
+    EXPECT_NE(result.err.find(text(SlotLoaderTooShort)), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(text(SlotBackupNoPhone)), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(root + "/out.sbf"));
+}
+
+TEST_F(E2eBackup, ImageFileThatCannotBeWrittenIsNamedWithTheReason) {
+    fs::create_directories(workDir);
+    fs::create_symlink("/dev/full", workDir + "/11DBF800.smg.part");
+    RunResult result = run({"backup", root + "/out.sbf", "--groups", "18"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find(std::string("11DBF800.smg: ") + std::strerror(ENOSPC)),
+              std::string::npos)
+        << result.err;
+    for (int slot : {SlotWhyNoAnswer, SlotWhyGone, SlotWhyRefused, SlotWhyNotSent})
+        EXPECT_EQ(result.err.find(text(slot)), std::string::npos) << slot << result.err;
+    EXPECT_FALSE(fs::exists(root + "/out.sbf"));
+    EXPECT_EQ(sentCount("POWER_DOWN"), 0);
 }
 
 } // namespace

@@ -458,4 +458,129 @@ TEST_F(E2eCli, InstallFolderFromTheDataFoldersAndWhereItLooked) {
     EXPECT_TRUE(fs::exists(root + "/out.sbf"));
 }
 
+TEST_F(E2eCli, FilesThatMustNotBeDestroyed) {
+    std::string sbf = makeSuperfile();
+    std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+    std::string shx = root + "/mine.shx", built = root + "/mine.sbf", backup = root + "/out.shx";
+    struct Case {
+        std::vector<std::string> args;
+        std::string file; // exists before (with mine) unless fresh
+        bool fresh;
+        int exitCode;
+        int says;
+    } cases[] = {
+        {{"convert", sbf, shx}, shx, false, 4, SlotOutputExists},
+        {{"build", built}, built, false, 4, SlotOutputExists},
+        {{"backup", backup}, backup, true, 2, SlotCliErrBackupTarget},
+        {{"backup", backup}, backup, false, 2, SlotCliErrBackupTarget},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.file + (c.fresh ? " fresh" : ""));
+        fs::remove(c.file);
+        if (!c.fresh)
+            writeFile(c.file, mine);
+        fs::remove(logPath);
+        RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_TRUE(contains(result.err, text(c.says))) << result.err;
+        if (c.fresh)
+            EXPECT_FALSE(fs::exists(c.file));
+        else
+            EXPECT_EQ(readFile(c.file), mine);
+        EXPECT_EQ(sentCount("READ") + sentCount("ADDR"), 0);
+    }
+    // Asked for, the output is replaced.
+    writeFile(shx, mine);
+    RunResult forced = run({"--force", "convert", sbf, shx});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_GT(readFile(shx).size(), mine.size());
+}
+
+TEST_F(E2eCli, WorkFolderIsMadeOnlyByCommandsThatWorkInIt) {
+    std::string sbf = makeSuperfile();
+    workDir = root + "/never-made";
+    const std::vector<std::vector<std::string>> commands = {
+        {"verify", sbf}, {"info", sbf},      {"convert", sbf, root + "/x.shx"}, {"--help"},
+        {"update"},      {"help", "update"}, {"update", "--bogus", sbf}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0] + (command.size() > 1 ? " " + command[1] : ""));
+        run(command);
+        EXPECT_FALSE(fs::exists(workDir));
+    }
+    RunResult split = run({"split", sbf});
+    EXPECT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_TRUE(fs::exists(workDir + "/CodeGroups.dat"));
+}
+
+TEST_F(E2eCli, FailedUpdateKeepsThePrivateFolderItPointsTo) {
+    std::string sbf = makeSuperfile();
+    std::string tmp = root + "/tmp";
+    fs::create_directories(tmp);
+    extraEnvironment = {"TMPDIR=" + tmp};
+    commonOptions = false;
+    RunResult failed = run({"--install-dir", installDir, "--language", "LangEn.lng", "update", sbf},
+                           "unplug-after 6 BIN");
+    EXPECT_EQ(failed.exitCode, 1) << failed.err;
+    std::smatch kept;
+    ASSERT_TRUE(std::regex_search(failed.err, kept,
+                                  std::regex(std::string(text(SlotCliWorkKept)) + " (\\S+)")))
+        << failed.err;
+    EXPECT_TRUE(fs::exists(kept[1].str() + "/CodeGroups.dat")) << kept[1].str();
+    fs::remove_all(kept[1].str());
+    // A backup that stopped before reading anything has nothing to point to.
+    RunResult backup =
+        run({"--install-dir", installDir, "--language", "LangEn.lng", "backup", root + "/b.sbf"},
+            "refuse 1 JUMP");
+    EXPECT_EQ(backup.exitCode, 1) << backup.err;
+    EXPECT_FALSE(contains(backup.err, text(SlotCliWorkKept))) << backup.err;
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+TEST_F(E2eCli, MonitorEndsWhenNobodyReadsItsOutput) {
+    RunResult result = runIntoClosedPipe({"monitor"}, "");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+TEST_F(E2eCli, ChosenDeviceThatIsNotThereIsNamedWithThePhoneToChooseNow) {
+    std::string sbf = makeSuperfile();
+    RunResult listed = run({"devices"});
+    std::smatch where;
+    ASSERT_TRUE(std::regex_search(listed.out, where, std::regex(R"(001:(\d{3}))"))) << listed.out;
+    int number = std::stoi(where[1].str());
+    char now[16], next[16];
+    std::snprintf(now, sizeof now, "001:%03d", number);
+    std::snprintf(next, sizeof next, "001:%03d", number + 1);
+    RunResult result = run({"--device", "001:099", "--wait", "1", "update", sbf});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_TRUE(contains(result.err, std::string(text(SlotCliDeviceAbsent)) + " 001:099."))
+        << result.err;
+    EXPECT_TRUE(contains(result.err, std::string(text(SlotPinNow)) + " " + now)) << result.err;
+    EXPECT_EQ(sentCount("ADDR"), 0);
+    // Replugged, the chosen phone comes back under the next number: the monitor says so.
+    startBackground({"--device", now, "monitor"}, "unplug-at 1500;plug-at 1700");
+    EXPECT_TRUE(waitOutput(std::string(text(SlotDeviceLeft)) + " " + next, 10000));
+    RunResult monitor = interruptBackground();
+    EXPECT_EQ(monitor.exitCode, 0) << monitor.err;
+}
+
+TEST_F(E2eCli, PipedReadBackLinesComeInOrder) {
+    std::string sbf = makeSuperfile();
+    RunResult result = run({"update", sbf});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> out = lines(result.out);
+    std::regex checking(std::string(text(SlotCliStepVerify)) + R"( (.+) \d+/\d+(: \d+%)?)");
+    std::string verified = std::string(text(SlotVerified)) + " ";
+    int checked = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        std::smatch m;
+        if (!std::regex_match(out[i], m, checking))
+            continue;
+        ++checked;
+        // Its group's "verified" line has not come yet.
+        for (size_t k = 0; k < i; ++k)
+            EXPECT_NE(out[k], verified + m[1].str()) << out[i];
+    }
+    EXPECT_GT(checked, 0) << result.out;
+}
+
 } // namespace

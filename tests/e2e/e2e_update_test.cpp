@@ -1,5 +1,9 @@
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/platform.h"
 #include "superfile/catalogue.h"
@@ -295,6 +299,7 @@ TEST_F(E2eUpdate, HangUpWhileWritingIsTakenLikeCtrlCAndTheJobGoesOn) {
     ASSERT_TRUE(waitOutput(text(SlotEraseDone), 30000));
     RunResult result = interruptBackground(SIGHUP, 300000);
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find(text(SlotWriteGoesOn)), std::string::npos) << result.err;
     expectPhoneHoldsTheImages();
     EXPECT_EQ(sentCount("RESTART"), 1);
 }
@@ -400,3 +405,201 @@ TEST_F(E2eUpdate, NoPhoneOrAnUnclaimablePhoneFailsWithOneMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// Frames sent to the phone with this name, in order.
+std::vector<WireFrame> sentFrames(const std::vector<WireFrame>& frames, const std::string& name) {
+    std::vector<WireFrame> out;
+    for (const WireFrame& frame : frames)
+        if (frame.direction == ">>" && frame.name == name)
+            out.push_back(frame);
+    return out;
+}
+
+} // namespace
+
+TEST_F(E2eUpdate, NoCodeGroupByteToWriteIsRefusedBeforeAnyWaitEvenWhenForced) {
+    std::string empties = rawSuperfile({{0x08000000, loader}, {0x10040000, {}}});
+    fs::rename(empties, root + "/one-empty.sbf");
+    std::vector<Image> allEmpty = {{0x08000000, loader}};
+    for (int row = 0; row < OfferedRowCount; ++row)
+        allEmpty.push_back({CodeGroupCatalogue[OfferedGroups[row]].start, {}});
+    fs::rename(rawSuperfile(allEmpty), root + "/all-empty.sbf");
+    // The loader's range split in two, and nothing behind it.
+    std::string inLoader = rawSuperfile({{0x08000000, loader}, {0x08010000, pattern(500, 31)}});
+    fs::rename(inLoader, root + "/loader-only.sbf");
+    std::string shx = "P2K Superfile";
+    std::vector<Image> halves = {{0x08000000, loader}, {0x08010000, pattern(700, 32)}};
+    for (size_t i = 0; i < halves.size(); ++i) {
+        std::string bin = root + "/half" + std::to_string(i) + ".bin";
+        writeFile(bin, halves[i].bytes);
+        shx += "\r\n" + e2e_srecords(bin, halves[i].address);
+    }
+    writeFile(root + "/loader-halves.shx", std::vector<uint8_t>(shx.begin(), shx.end()));
+
+    for (const char* name :
+         {"one-empty.sbf", "all-empty.sbf", "loader-only.sbf", "loader-halves.shx"}) {
+        SCOPED_TRACE(name);
+        std::string file = root + "/" + name;
+        fs::remove(logPath);
+        RunResult result = run({"--wait", "30", "--force", "update", file}, "attached no");
+        EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
+        EXPECT_NE(result.err.find(text(SlotNothingToWrite)), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(text(SlotUpdateNoPhone)), std::string::npos) << result.err;
+        // With the phone there, not even the loader goes out, let alone ERASE.
+        fs::remove(logPath);
+        result = run({"--force", "update", file});
+        EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
+        EXPECT_EQ(sentCount("ERASE") + sentCount("BIN") + sentCount("RESTART"), 0);
+        EXPECT_EQ(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
+    }
+}
+
+TEST_F(E2eUpdate, EraseClearsTheMapRangesAndTheGroupsTheMapLeavesOut) {
+    std::string sbf = makeSuperfile();
+    // Beyond the images: CG2 and CG8, which the map leaves out; CG3 and CG7, which only
+    // the map names; the tail of CG1.
+    CodeGroup cg2{}, cg8{};
+    catalogue_lookup(2, &cg2);
+    catalogue_lookup(8, &cg8);
+    const uint32_t spots[] = {cg2.start + cg2.size / 64 + 4096, cg8.start + cg8.size - 64,
+                              0x1000F000, 0x10010000, 0x118DA400};
+    for (uint32_t spot : spots)
+        seedPhone(spot, pattern(64, spot));
+    RunResult result = run({"update", sbf});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (uint32_t spot : spots)
+        EXPECT_EQ(phoneMemory(spot, 64), std::vector<uint8_t>(64, 0xFF)) << std::hex << spot;
+    expectPhoneHoldsTheImages();
+}
+
+TEST_F(E2eUpdate, UpdateStoppedAfterTheEraseLeavesThePhoneErasedAndSaysSo) {
+    std::string sbf = makeSuperfile();
+    seedPhone(0x10040000, pattern(4096, 41));
+    // The first code-group ADDR: after the loader's blocks and the erase step's ADDR.
+    int firstImageAddr = blocks(loaderImage.size(), 8192) + 2;
+    RunResult result = run({"update", sbf}, "refuse " + std::to_string(firstImageAddr) + " ADDR");
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(phoneMemory(0x10040000, 4096), std::vector<uint8_t>(4096, 0xFF));
+    EXPECT_NE(result.err.find(text(SlotStateErased)), std::string::npos) << result.err;
+    EXPECT_EQ(sentCount("RESTART"), 0);
+}
+
+TEST_F(E2eUpdate, RangesOnlyTheMapNamesAreWritten) {
+    std::vector<uint8_t> cg3 = pattern(3000, 51), cg7 = pattern(5000, 52);
+    std::string sbf = rawSuperfile({{0x08000000, loader}, {0x1000F000, cg3}, {0x10010000, cg7}});
+    RunResult result = run({"--force", "update", sbf});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(phoneMemory(0x1000F000, cg3.size()), cg3);
+    EXPECT_EQ(phoneMemory(0x10010000, cg7.size()), cg7);
+}
+
+TEST_F(E2eUpdate, ReadBackAsksOnlyForKnownFlashMemory) {
+    struct Case {
+        const char* what;
+        std::vector<Image> images;
+    } cases[] = {
+        {"256 bytes at the top of CG8", {{0x08000000, loader}, {0x13F7FF00, pattern(256, 61)}}},
+        {"an image in the loader's range",
+         {{0x08000000, loader}, {0x10040000, pattern(3000, 62)}, {0x08010000, pattern(600, 63)}}},
+        {"the last bytes of CG18", {{0x08000000, loader}, {0x11DBFF00, pattern(256, 64)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(logPath);
+        RunResult result = run({"--force", "update", rawSuperfile(c.images)});
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::vector<WireFrame> reads = sentFrames(wire(), "READ");
+        EXPECT_FALSE(reads.empty());
+        for (const WireFrame& read : reads) {
+            uint32_t address = std::stoul(read.argument.substr(0, 8), nullptr, 16);
+            // A read of 1 KiB ends inside flash memory, and inside the image's group.
+            EXPECT_GE(address, 0x10000000u) << read.argument;
+            EXPECT_TRUE(address + 0x400 <= 0x13F80000u) << read.argument;
+            EXPECT_FALSE(address < 0x11DC0000u && address + 0x400 > 0x11DC0000u) << read.argument;
+        }
+        for (size_t i = 1; i < c.images.size(); ++i)
+            EXPECT_EQ(phoneMemory(c.images[i].address, c.images[i].bytes.size()),
+                      c.images[i].bytes);
+    }
+}
+
+TEST_F(E2eUpdate, RefusalsDuringTheReadBackStopTheUpdateAndSayRefused) {
+    std::string sbf = makeSuperfile();
+    int loaderBlocks = blocks(loaderImage.size(), 8192);
+    int imageBlocks = 0;
+    for (const Image& image : groups)
+        imageBlocks += blocks(image.bytes.size(), 8192);
+    // The repair's exchanges come right after every block of the write (and the erase
+    // step's ADDR and map BIN); the first code-group block lands wrong.
+    std::string repair = std::to_string(loaderBlocks + 1 + imageBlocks + 1);
+    std::string landsWrong = "corrupt-bin " + std::to_string(loaderBlocks + 1) + ";";
+    struct Case {
+        std::string what, simSet, says;
+    } cases[] = {
+        {"READ refused", "refuse 1 READ", "READ 0x10040000"},
+        {"repair ADDR refused", landsWrong + "refuse " + repair + " ADDR", "ADDR 0x10040000"},
+        {"repair BIN refused", landsWrong + "refuse " + repair + " BIN", "BIN 0x10040000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(logPath);
+        RunResult result = run({"update", sbf}, c.simSet);
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        // The refusal names the command and quotes the phone's answer.
+        size_t refused = result.err.find(std::string(text(SlotRefused)) + " " + c.says);
+        EXPECT_NE(refused, std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("ERR", refused), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(text(SlotNoAnswer)), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(text(SlotVerifyFailed)), std::string::npos) << result.err;
+        EXPECT_EQ(sentCount("RESTART"), 0);
+        // Nothing is written after a refused ADDR.
+        std::vector<WireFrame> frames = wire();
+        for (size_t i = 0; i + 1 < frames.size(); ++i)
+            if (frames[i].direction == "<<" && frames[i].name == "ERR" && i > 0 &&
+                frames[i - 1].name == "ADDR")
+                for (size_t k = i + 1; k < frames.size(); ++k)
+                    EXPECT_FALSE(frames[k].direction == ">>" && frames[k].name == "BIN");
+        // CG18, the signature, is untouched by a repair that went elsewhere.
+        const Image& cg18 = groups[7];
+        EXPECT_EQ(phoneMemory(cg18.address, cg18.bytes.size()), cg18.bytes);
+    }
+}
+
+TEST_F(E2eUpdate, RefusedRestartSaysTheUpdateIsWrittenButThePhoneDidNotRestart) {
+    std::string sbf = makeSuperfile();
+    RunResult result = run({"update", sbf}, "refuse 1 RESTART");
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find(text(SlotRestartRefused)), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
+    expectPhoneHoldsTheImages();
+}
+
+TEST_F(E2eUpdate, HangUpUnderNohupIsIgnoredWhileWaitingForThePhone) {
+    std::string sbf = makeSuperfile();
+    // As nohup starts it: a hang-up ignored from the start.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &previous);
+    startBackground({"--wait", "60", "update", sbf}, "attached no;plug-at 3000");
+    sigaction(SIGHUP, &previous, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // while it waits
+    RunResult result = interruptBackground(SIGHUP, 300000);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectPhoneHoldsTheImages();
+}
+
+TEST_F(E2eUpdate, SplitThatCannotWriteNamesTheReasonAndLeavesNoHalfSet) {
+    std::string sbf = makeSuperfile();
+    // The third image's file is a full disk.
+    fs::create_directories(workDir);
+    fs::create_symlink("/dev/full", workDir + "/11DC0000.smg");
+    RunResult result = run({"update", sbf});
+    EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
+    EXPECT_NE(result.err.find(std::strerror(ENOSPC)), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(workDir + "/CodeGroups.dat"));
+    EXPECT_FALSE(fs::exists(workDir + "/10040000.smg"));
+    EXPECT_EQ(sentCount("ADDR"), 0);
+}

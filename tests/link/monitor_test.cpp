@@ -228,7 +228,8 @@ TEST_F(MonitorTest, PowerDownEndsTheLoaderRunAndMonitorConnectsAgain) {
 TEST_F(MonitorTest, ClosingCommandsGiveTheRebootingPhoneTimeBeforeTheNextLook) {
     sim_setAfterClose(SimAfterClose::Stay);
     start();
-    for (void (*close)() : {flash_restart, flash_powerDown}) {
+    void (*restart)() = [] { flash_restart(); };
+    for (void (*close)() : {restart, flash_powerDown}) {
         ASSERT_TRUE(waitFor([] { return appState.phoneConnected.load(); }));
         link_takePhone();
         sim_clearWireLog();

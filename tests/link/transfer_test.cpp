@@ -1,4 +1,6 @@
 // Block-wise image writing, progress, and the failure paths of the transfers.
+#include <cerrno>
+#include <cstring>
 #include "tests/link/link_fixture.h"
 
 #include "link/commands.h"
@@ -127,8 +129,31 @@ TEST_F(TransferTest, ReadOutImageThatCannotBeCreated) {
     std::lock_guard<std::timed_mutex> link(appState.linkMutex);
     EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), -1);
     std::string path = (dir / "no-such-folder" / "11DBF800.smg").string();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot create " + path + "\n"});
+    // The file, and the system's reason.
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot create " + path + ": " +
+                                                       std::strerror(ENOENT) + "\n"});
     EXPECT_TRUE(linktest_sent("READ").empty());
+}
+
+TEST_F(TransferTest, StopRequestEndsAReadOutAtItsNextExchangeButNotAWrite) {
+    putLoader();
+    std::lock_guard<std::timed_mutex> link(appState.linkMutex);
+    flash_clearStop();
+    // While the phone is written a stop is refused.
+    ASSERT_TRUE(flash_beginWrite());
+    EXPECT_FALSE(flash_requestStop());
+    flash_endWrite();
+    EXPECT_TRUE(flash_requestStop());
+    EXPECT_FALSE(flash_beginWrite());
+    // Asked to stop, the read-out sends nothing more and says nothing went wrong.
+    EXPECT_EQ(flash_readRange(0x11DBF800, 0x11DC0000, 7, appState.writeSpeed), -1);
+    EXPECT_EQ(flash_lastFailure(), LinkStopped);
+    EXPECT_TRUE(linktest_sent("ADDR").empty());
+    EXPECT_TRUE(linktest_sent("READ").empty());
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(appState.workDir) / "11DBF800.smg.part"));
+    flash_clearStop();
 }
 
 TEST_F(TransferTest, ShortReadAnswerFailsAndLeavesNoImage) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/sim.h"
+#include "superfile/catalogue.h"
 #include "tests/sim/sim_support.h"
 
 namespace {
@@ -107,6 +108,38 @@ TEST_F(SimPhone, RefusedFramesGetAnErrorAnswerAndWriteNothing) {
     roundTrip(h, frame("ADDR", addressArgument(at)));
     EXPECT_EQ(answerName(roundTrip(h, frame("BIN", good))), "BIN");
     EXPECT_EQ(sim_memory(at, 16), Bytes(16, 0x11));
+}
+
+TEST_F(SimPhone, EraseWithTheMapErasesItsRangesAndTheGroupsItLeavesOut) {
+    startLoader(h);
+    Bytes loaderBytes = sim_memory(0x08000000, 32);
+    // Spots in every kind of range: the map's own (CG1, CG5, CG3 and CG7, which only the
+    // map names), the groups the map leaves out (CG2, CG8), and the last byte of CG8.
+    const uint32_t spots[] = {0x10040000, 0x118DA4C0, 0x1190C4C8, 0x1000F000, 0x1002FFF0,
+                              0x11DC0000, 0x138BFFF0, 0x13F40000, 0x13F7FFF0};
+    for (uint32_t spot : spots) {
+        ASSERT_EQ(sim_setMemory(spot, Bytes(16, 0x5A)), 0) << std::hex << spot;
+    }
+    EXPECT_EQ(answerName(roundTrip(h, frame("ERASE", Bytes{0x80}))), "ERASE");
+    // ERASE alone has not erased yet: the map says where.
+    EXPECT_EQ(sim_memory(0x10040000, 16), Bytes(16, 0x5A));
+    roundTrip(h, frame("ADDR", addressArgument(0x10040000)));
+    Bytes map(CodeGroupMapBlock, CodeGroupMapBlock + CodeGroupMapBlockSize);
+    EXPECT_EQ(answerName(roundTrip(h, frame("BIN", map))), "BIN");
+    for (uint32_t spot : spots) {
+        EXPECT_EQ(sim_memory(spot, 16), Bytes(16, 0xFF)) << std::hex << spot;
+    }
+    EXPECT_EQ(sim_memory(0x08000000, 32), loaderBytes);
+    // The map-only ranges are memory to write; the hole between CG7 and CG0 is not.
+    for (uint32_t at : {0x1000F000u, 0x10010000u, 0x1002FFF0u}) {
+        EXPECT_EQ(answerName(roundTrip(h, frame("ADDR", addressArgument(at)))), "ADDR");
+        EXPECT_EQ(answerName(roundTrip(h, frame("BIN", dataBlock(Bytes(16, 0x33))))), "BIN");
+        EXPECT_EQ(sim_memory(at, 16), Bytes(16, 0x33)) << std::hex << at;
+    }
+    EXPECT_EQ(answerData(roundTrip(h, frame("ADDR", addressArgument(0x10030000)))), text("RANGE"));
+    EXPECT_EQ(answerData(roundTrip(h, frame("ADDR", addressArgument(0x1000EFFF)))), text("RANGE"));
+    roundTrip(h, frame("ADDR", addressArgument(0x1002FFF8)));
+    EXPECT_EQ(answerData(roundTrip(h, frame("BIN", dataBlock(Bytes(16, 0x11))))), text("RANGE"));
 }
 
 TEST_F(SimPhone, BootLoaderRefusesWhatOnlyTheRamLoaderDoes) {
