@@ -97,8 +97,9 @@ EMSCRIPTEN_KEEPALIVE int web_phoneConnected() {
     return appState.phoneConnected ? 1 : 0;
 }
 
+// The job's outcome kind: 0 done, anything else not done.
 EMSCRIPTEN_KEEPALIVE int web_update(const char* flashFile) {
-    return update_run(flashFile, appState.writeSpeed);
+    return update_run(flashFile, appState.writeSpeed).kind;
 }
 
 // rowMask: bit n for row n of the code-group list.
@@ -106,7 +107,7 @@ EMSCRIPTEN_KEEPALIVE int web_backup(const char* outFile, int rowMask) {
     BackupRows rows{};
     for (int i = 0; i < OfferedRowCount; ++i)
         rows.ticked[i] = (rowMask >> i) & 1;
-    return backup_run(outFile, rows, appState.writeSpeed);
+    return backup_run(outFile, rows, appState.writeSpeed).kind;
 }
 
 // The check alone: the error count (0: the file may be written), the findings in
@@ -141,7 +142,13 @@ EMSCRIPTEN_KEEPALIVE int web_info(const char* path) {
 
 EMSCRIPTEN_KEEPALIVE int web_convert(const char* inPath, const char* outPath) {
     result.clear();
-    return convert_file(inPath, outPath, &result);
+    ConvertFailure why = ConvertOk;
+    if (convert_file(inPath, outPath, &why) == 0)
+        return 0;
+    result = appState.texts.slots[why == ConvertCannotRead      ? SlotCliConvertUnreadable
+                                  : why == ConvertCannotConvert ? SlotCliConvertFailed
+                                                                : SlotCliConvertUnwritable];
+    return -1;
 }
 
 // The update's split step alone, into the page's work folder; 0 or -1.
