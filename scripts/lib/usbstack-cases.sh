@@ -50,14 +50,15 @@ dump() {
     done <"$2"
 }
 
-# monitor_case CASE DIRECTIVES SECONDS: vantrel monitor for a while, then Ctrl-C
+# monitor_case CASE DIRECTIVES SECONDS: vantrel monitor for a while, then SIGTERM (a
+# background job of this shell starts with SIGINT ignored, and the monitor keeps that)
 monitor_case() {
     start_phone "$1" "/tmp/$1.state" "$2"
     "$V" --install-dir "$IN" --work-dir "$R/work" --language LangEn.lng monitor \
         >"$R/stdout" 2>"$R/stderr" </dev/null &
     watcher=$!
     sleep "$3"
-    kill -INT "$watcher"
+    kill -TERM "$watcher"
     wait "$watcher"
     echo $? >"$R/exit"
     stop_phone
