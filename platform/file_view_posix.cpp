@@ -18,7 +18,8 @@ int fileview_open(const std::string& path, FileView* view, bool wholeSoon) {
     if (fd < 0)
         return -1;
     struct stat info;
-    if (fstat(fd, &info) != 0) {
+    // A folder opens for reading here but holds no bytes of a file.
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(fd);
         return -1;
     }
