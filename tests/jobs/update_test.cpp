@@ -169,10 +169,15 @@ TEST_F(UpdateTest, WorkFilesThatStayAreNamedNotCalledDeleted) {
     // Once CG1 is written (CG4 begins at 0%), CG1's image becomes a folder that holds a
     // file, which removing the set cannot take away.
     int starts = 0;
+    bool swapped = false;
     recorder_onProgress([&](int percent) {
-        if (percent == 0 && ++starts == 3) {
-            fs::remove(workPath("10040000.smg"));
-            fs::create_directories(workPath("10040000.smg/kept"));
+        if (percent != 0 || swapped || ++starts < 3)
+            return;
+        // Where a file still open cannot be removed (Windows), the next image's start does it.
+        std::error_code error;
+        if (fs::remove(workPath("10040000.smg"), error) && !error) {
+            fs::create_directories(workPath("10040000.smg/kept"), error);
+            swapped = true;
         }
     });
     link_takePhone();
