@@ -26,14 +26,14 @@ std::string hexAddress(uint32_t address) {
 
 std::string job_placeName(uint32_t address) {
     int n = catalogue_groupAt(address);
-    if (n == 0)
+    if (n < 0)
         return hexAddress(address);
     return msg_fill(SlotPlaceAt, "CG" + std::to_string(n), hexAddress(address));
 }
 
 std::string job_groupLabel(uint32_t address) {
     int n = catalogue_groupAt(address);
-    if (n == 0)
+    if (n < 0)
         return hexAddress(address);
     const char* label = CodeGroupCatalogue[n].label;
     return label != nullptr ? label : "CG" + std::to_string(n);
