@@ -6,10 +6,10 @@
 
 #include "cli/cli_texts.h"
 #include "cli/output.h"
-#include "cli/terminal_size.h"
 #include "jobs/job_progress.h"
 #include "superfile/catalogue.h"
 #include "superfile/layout.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ void draw(int percent) {
     pipedLine(state, percent);
     if (!display.terminal || display.quiet)
         return;
-    std::string line = progress_formatBar(state, terminal_columns());
+    std::string line = progress_formatBar(state, console_columns());
     std::fputs(("\r" + line + "\033[K").c_str(), stdout);
     std::fflush(stdout);
     display.barShown = true;
@@ -185,7 +185,7 @@ void progress_status(const std::string& text) {
         output_line(stdout, text);
         return;
     }
-    std::string fitted = progress_cut(text, terminal_columns() - 1);
+    std::string fitted = progress_cut(text, console_columns() - 1);
     std::fputs(("\r" + fitted + "\033[K").c_str(), stdout);
     std::fflush(stdout);
     display.barShown = true;

@@ -1,0 +1,13 @@
+// The terminal or console the command line writes to.
+#pragma once
+
+// Columns of the terminal standard output shows on; $COLUMNS, then 80, when the system
+// does not say.
+int console_columns();
+// Whether standard output (or, with error true, standard error) is a terminal.
+bool console_isTerminal(bool error);
+// Makes the output UTF-8 where that can be chosen and says whether it is. Windows: when
+// standard output is a console, its output code page becomes UTF-8 until the program ends;
+// a redirected output keeps the console's code page. Elsewhere the locale's character set
+// (LC_ALL, LC_CTYPE, LANG) decides.
+bool console_useUtf8();
