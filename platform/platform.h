@@ -41,7 +41,8 @@ std::string dir_makePrivateTemp(const char* prefix);
 std::vector<std::string> dir_packageData(const std::string& programDir, const char* name);
 int dir_setCurrent(const std::string& dir);
 
-// Settings store: four text values. Windows: HKEY_CURRENT_USER\Software\Vantrel.
+// Settings store: text values by name (InstallPath, Language, WriteSpeed, Verify,
+// LastPanel). Windows: HKEY_CURRENT_USER\Software\Vantrel.
 // Elsewhere: a file of name=value lines ($VANTREL_SETTINGS, else
 // $XDG_CONFIG_HOME/vantrel/settings, else ~/.config/vantrel/settings).
 // 0 and the value, or -1 when the value (or the store) is missing.
