@@ -146,7 +146,11 @@ TEST(UpdateJob, RefusesADamagedFileWithWhatIsWrongAndSendsNothing) {
     std::string text, caption;
     ASSERT_TRUE(app.answerMessageBox(&text, &caption, 20000));
     EXPECT_EQ(text.rfind(slotText(SlotFileCheckFailed), 0), 0u) << text;
-    EXPECT_TRUE(contains(text, "the header says 5 records, the file holds 2")) << text;
+    // The finding in the language of the window, its values in place.
+    std::string finding = slotText(SlotCheckCountDiffers);
+    finding.replace(finding.find("%1"), 2, "5");
+    finding.replace(finding.find("%2"), 2, "2");
+    EXPECT_TRUE(contains(text, finding)) << text;
     // ... and what to do about it.
     EXPECT_TRUE(contains(text, slotText(SlotDamagedAdvice))) << text;
     EXPECT_EQ(caption, slotText(23));
