@@ -129,6 +129,14 @@ TEST(UpdateJob, WritesTheChosenFileAndRefusesToCloseMeanwhile) {
     EXPECT_EQ(app.waitForExit(10000), 0);
 }
 
+// The control of the window's thread that has the keyboard focus.
+HWND focusedControl(const VantrelProcess& app) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(app.main(), nullptr);
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
 TEST(UpdateJob, RefusesADamagedFileWithWhatIsWrongAndSendsNothing) {
     std::string folder = makeInstallFolder("refused");
     registrySet("LastPanel", "0");
@@ -155,6 +163,9 @@ TEST(UpdateJob, RefusesADamagedFileWithWhatIsWrongAndSendsNothing) {
     EXPECT_TRUE(contains(text, slotText(SlotDamagedAdvice))) << text;
     EXPECT_EQ(caption, slotText(23));
     EXPECT_TRUE(waitUntil([&] { return jobControlsEnabled(app, IDC_MAIN_FORWARD); }, 5000));
+    // The pressed start button had the focus; it has it again for the next try.
+    EXPECT_TRUE(
+        waitUntil([&] { return focusedControl(app) == app.control(IDC_MAIN_START); }, 5000));
     // Refused before the loader upload: its log line never came.
     EXPECT_FALSE(contains(app.text(app.control(IDC_MAIN_LOG)), slotText(15)));
 }
