@@ -63,7 +63,9 @@ std::string stepName(int step) {
 // Draws text in place of the bar or status shown before.
 void drawLine(const std::string& text) {
     int columns = console_columns();
-    std::fputs(progress_redraw(text, display.shownWidth, columns).c_str(), stdout);
+    std::string write = progress_redraw(text, display.shownWidth, columns);
+    if (!console_writeWide(false, write))
+        std::fputs(write.c_str(), stdout);
     std::fflush(stdout);
     display.shownWidth = progress_width(progress_cut(text, columns - 1));
 }

@@ -59,3 +59,7 @@ bool console_useUtf8() {
     }
     return false;
 }
+
+bool console_writeWide(bool, const std::string&) {
+    return false;
+}

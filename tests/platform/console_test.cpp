@@ -36,7 +36,8 @@ std::wstring shownAfter(HANDLE console, const std::string& bytes) {
 
 // The child's part, in a console of its own on a Western European code page: its exit
 // status has bit 1 when the file's bytes showed right (so the test saw nothing), bit 2 when
-// the console was not switched to UTF-8, bit 4 when the converted text did not show right.
+// the console was not switched to UTF-8, bit 4 (bit 8: written as wide text) when the
+// converted text did not show right.
 int childShowsItalian() {
     HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
     SetConsoleOutputCP(850);
@@ -47,6 +48,17 @@ int childShowsItalian() {
         result |= 2;
     if (shownAfter(console, language_cp1252ToUtf8(ItalianCp1252)) != L"Velocit\u00E0")
         result |= 4;
+    // The same through the command line's way to the console, as wide text.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    GetConsoleScreenBufferInfo(console, &info);
+    COORD start = {0, SHORT(info.dwCursorPosition.Y + 1)};
+    SetConsoleCursorPosition(console, start);
+    wchar_t shown[16] = {};
+    DWORD read = 0;
+    if (!console_writeWide(false, language_cp1252ToUtf8(ItalianCp1252)) ||
+        !ReadConsoleOutputCharacterW(console, shown, 8, start, &read) ||
+        std::wstring(shown, read) != L"Velocit\u00E0")
+        result |= 8;
     return result;
 }
 const char ChildVariable[] = "VANTREL_CONSOLE_TEST_CHILD";
