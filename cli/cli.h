@@ -53,7 +53,6 @@ struct CliCommand {
     int (*run)(const CliOptions& options); // an ExitStatus
     const char* usage;                     // synopsis, e.g. "build OUT.sbf [--groups LIST]"
     TextSlot summary;                      // one line for --help
-    bool takesGroups;                      // accepts --groups
 };
 
 extern const CliCommand CliCommands[];

@@ -24,6 +24,19 @@ const char* summaryOf(const CliCommand& command) {
     return cli_text(command.summary);
 }
 
+// Whether the list line after the options says what the row means (--groups LIST).
+bool describedByListLine(const CliOption& option) {
+    return option.slot == SlotCliListLine;
+}
+
+bool takesList(const CliCommand& command) {
+    for (int i = 0; i < CliOptionCount; ++i)
+        if (describedByListLine(CliOptionTable[i]) &&
+            cli_listHas(CliOptionTable[i].commands, command.name))
+            return true;
+    return false;
+}
+
 std::string optionSynopsis(const CliOption& option) {
     std::string text = option.shortName ? std::string(option.shortName) + ", " : "";
     text += option.name;
@@ -86,7 +99,8 @@ std::string optionLines(const CliCommand* command) {
     for (int i = 0; i < CliOptionCount; ++i) {
         const CliOption& option = CliOptionTable[i];
         const char* usedBy = option.usedBy ? option.usedBy : option.commands;
-        if (command && usedBy && !cli_listHas(usedBy, command->name))
+        if (describedByListLine(option) ||
+            (command && usedBy && !cli_listHas(usedBy, command->name)))
             continue;
         std::string right = cli_format(option.slot, cli_programName());
         // Rows every command takes say in their own words which commands use them.
@@ -140,7 +154,7 @@ std::string cli_commandHelp(const CliCommand& command) {
                                0, 2);
     text += "  " + wrapped(summaryOf(command), 2, 2);
     text += optionLines(&command);
-    if (command.takesGroups)
+    if (takesList(command))
         text += wrapped(cli_text(SlotCliListLine), 0, 2);
     return text + exitLines();
 }
@@ -174,6 +188,8 @@ std::string cli_manPage(const char* version) {
     page += ".SH OPTIONS\n";
     for (int i = 0; i < CliOptionCount; ++i) {
         const CliOption& option = CliOptionTable[i];
+        if (describedByListLine(option))
+            continue;
         std::string text = cli_format(option.slot, "vantrel");
         const char* usedBy = option.usedBy ? option.usedBy : option.commands;
         if (usedBy)
@@ -264,7 +280,7 @@ std::string optionNames(bool valued) {
         if (option.shortName)
             names += std::string(" ") + option.shortName;
     }
-    return valued ? names + " --groups" : names;
+    return names;
 }
 
 // A description inside zsh's brackets and single quotes.
@@ -353,7 +369,9 @@ std::string cli_zshCompletion() {
                       : value == "N"    ? "(8192 4096 1280)"
                                         : " ");
         }
-        std::string described = "[" + zshText(cli_format(option.slot, "vantrel")) + "]" + action;
+        std::string about =
+            describedByListLine(option) ? "code groups" : cli_format(option.slot, "vantrel");
+        std::string described = "[" + zshText(about) + "]" + action;
         // zsh expands {-q,--quiet} outside the quotes into both names.
         if (option.shortName)
             script += "    {" + std::string(option.shortName) + "," + option.name + "}'" +
@@ -361,7 +379,7 @@ std::string cli_zshCompletion() {
         else
             script += "    '" + std::string(option.name) + described + "' \\\n";
     }
-    script += "    '--groups[code groups]:LIST: ' \\\n    '1:command:((";
+    script += "    '1:command:((";
     for (int i = 0; i < CliCommandCount; ++i)
         script += std::string(i ? " " : "") + CliCommands[i].name + "\\:\"" +
                   zshText(cli_text(CliCommands[i].summary)) + "\"";
