@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/block_sizes.h"
 #include "cli/cli.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
@@ -222,8 +223,9 @@ std::string cli_manPage(const char* version) {
             ".TP\n.I $XDG_DATA_HOME/vantrel/Default.ldr\nA user's own RAM loader.\n"
             ".TP\n.I $XDG_CONFIG_HOME/vantrel/settings\n"
             "Settings, one per line: InstallPath=DIR (the installation folder), Language=FILE "
-            "(en, it, a language file or a path), WriteSpeed=N (8192, 4096 or 1280), Verify=1 "
-            "or 0 (read back after an update; default 1).\n"
+            "(en, it, a language file or a path), WriteSpeed=N (" +
+            blocksize_list(", ", " or ") +
+            "), Verify=1 or 0 (read back after an update; default 1).\n"
             ".TP\n.I /usr/lib/udev/rules.d/70\\-vantrel.rules\n"
             "Gives the logged\\-in user (uaccess) and the group plugdev the phone in flash mode "
             "(22b8:1801).\n"
@@ -319,7 +321,9 @@ std::string cli_bashCompletion() {
            "    case $prev in\n"
            "    --install-dir|--work-dir) _vantrel_names -d; return ;;\n"
            "    --log|--language) _vantrel_names -f; return ;;\n"
-           "    --block-size) COMPREPLY=($(compgen -W '8192 4096 1280' -- \"$cur\")); return ;;\n"
+           "    --block-size) COMPREPLY=($(compgen -W '" +
+           blocksize_list(" ", " ") +
+           "' -- \"$cur\")); return ;;\n"
            "    " +
            valuedCase +
            ") return ;;\n"
@@ -366,7 +370,7 @@ std::string cli_zshCompletion() {
                      (value == "DIR"    ? "_files -/"
                       : value == "FILE" ? "_files"
                       : value == "LANG" ? "(en it)"
-                      : value == "N"    ? "(8192 4096 1280)"
+                      : value == "N"    ? "(" + blocksize_list(" ", " ") + ")"
                                         : " ");
         }
         std::string about =

@@ -9,6 +9,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/output.h"
+#include "app/block_sizes.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int setText(CliOptions* options, const char* name, const std::string& value) {
 
 int setBlockSize(CliOptions* options, const char*, const std::string& value) {
     if (parseNumber(value, 1, 1 << 20, &options->blockSize) != 0 ||
-        (options->blockSize != 8192 && options->blockSize != 4096 && options->blockSize != 1280))
+        !blocksize_isAllowed(options->blockSize))
         return fail(options, SlotCliErrBlockSize);
     return 0;
 }
