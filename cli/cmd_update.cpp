@@ -1,9 +1,9 @@
 // update FILE: writes a flash file into the phone.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
@@ -15,31 +15,26 @@
 #include "jobs/update.h"
 #include "platform/platform.h"
 #include "superfile/info.h"
+#include "superfile/split.h"
 
 namespace {
 
 // Refuses a flash file that cannot be split, with the words the job would use, before
 // any wait for the phone.
 int checkFlashFile(const std::string& path, FlashFileInfo* info) {
+    bool shx = split_isShxName(path);
+    // Anything but a file (nothing, a folder, a device) is refused as one that cannot be opened.
     if (!file_isRegular(path.c_str())) {
-        std::error_code error;
-        int slot =
-            std::filesystem::is_directory(path, error) ? SlotCliFileIsFolder : SlotCliFileMissing;
-        ui_showMessage((std::string(cli_text(slot)) + " " + path).c_str(),
+        ui_showMessage(msg_splitFailureText(SplitCannotOpen, shx, path).c_str(),
                        cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }
     SplitFailure why = SplitOk;
     if (flashfile_info(path, info, &why) == 0)
         return ExitDone;
-    int slot = why == SplitDamaged        ? SlotFileDamaged
-               : why == SplitNotSuperfile ? SlotNotSuperfile
-                                          : 0;
-    if (why == SplitCannotOpen)
-        ui_showMessage((std::string(cli_text(SlotCliFlashUnreadable)) + " " + path).c_str(),
-                       cli_text(SlotErrorCaption), MessageError);
-    else if (slot != 0)
-        ui_showMessage(cli_text(slot), cli_text(SlotErrorCaption), MessageError);
+    std::string text = msg_splitFailureText(why, shx, path);
+    if (!text.empty())
+        ui_showMessage(text.c_str(), cli_text(SlotErrorCaption), MessageError);
     ui_showMessage(cli_text(SlotSplitFailed), cli_text(SlotWarningCaption), MessageWarning);
     return ExitRefused;
 }
