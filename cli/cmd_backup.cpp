@@ -51,13 +51,11 @@ int cmd_backup(const CliOptions& options) {
     int status = jobfolder_prepare(options, &work);
     if (status != ExitDone)
         return status;
-    JobOutcome outcome = backup_checkBeforeWait(appState.selectedFile, appState.writeSpeed);
-    if (!outcome_isDone(outcome))
-        return cli_exitStatus(outcome);
-    progress_beginJob(ProgressJob::Backup);
+    JobOutcome outcome;
     double seconds = 0;
-    status =
-        runner_runWithPhone(options, SlotBackupNoPhone, backup_start, work, &seconds, &outcome);
+    status = runner_run(options, {ProgressJob::Backup, SlotBackupNoPhone, backup_start},
+                        backup_checkBeforeWait(appState.selectedFile, appState.writeSpeed), work,
+                        &seconds, &outcome);
     uint64_t bytes = jobProgress.totalBytes;
     if (status == ExitDone) {
         output_line(stdout,

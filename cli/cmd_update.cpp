@@ -62,13 +62,10 @@ int cmd_update(const CliOptions& options) {
         return status;
     if (update_checkFile(options.args[0]) != 0)
         return cli_exitStatus(outcome_refused(RefusedFile));
-    JobOutcome outcome = update_checkBeforeWait(appState.writeSpeed);
-    if (!outcome_isDone(outcome))
-        return cli_exitStatus(outcome);
-    progress_beginJob(ProgressJob::Update);
+    JobOutcome outcome;
     double seconds = 0;
-    status =
-        runner_runWithPhone(options, SlotUpdateNoPhone, update_start, work, &seconds, &outcome);
+    status = runner_run(options, {ProgressJob::Update, SlotUpdateNoPhone, update_start},
+                        update_checkBeforeWait(appState.writeSpeed), work, &seconds, &outcome);
     // What was written; a read-back after it counts its own bytes.
     uint64_t bytes = 0;
     for (const ImageInfo& image : info.images)

@@ -68,18 +68,22 @@ JobOutcome runJob(JobStart start, const JobFolder& work) {
 
 } // namespace
 
-int runner_runWithPhone(const CliOptions& options, int noPhoneSlot, JobStart start,
-                        const JobFolder& work, double* seconds, JobOutcome* outcome) {
+int runner_run(const CliOptions& options, const CliJob& job, JobOutcome checked,
+               const JobFolder& work, double* seconds, JobOutcome* outcome) {
+    *outcome = checked;
+    if (!outcome_isDone(checked))
+        return cli_exitStatus(checked);
+    progress_beginJob(job.progress);
     int status = phone_select(options);
     if (status != ExitDone)
         return status;
     interrupt_catch();
     monitorthread_start();
-    status = phone_wait(options.waitSeconds, noPhoneSlot, interrupt_signal());
+    status = phone_wait(options.waitSeconds, job.noPhoneSlot, interrupt_signal());
     if (status == ExitDone) {
         appState.phoneWaitSeconds = JobPhoneWaitSeconds;
         Clock::time_point began = Clock::now();
-        *outcome = runJob(start, work);
+        *outcome = runJob(job.start, work);
         *seconds = std::chrono::duration<double>(Clock::now() - began).count();
         progress_endJob();
         // A job stopped at an interrupt ends as interrupted, whatever its last exchange said.
