@@ -9,6 +9,7 @@
 #include "app/block_sizes.h"
 #include "app/text_slots.h"
 #include "superfile/catalogue.h"
+#include "superfile/check.h"
 
 struct usb_dev_handle;
 
@@ -72,5 +73,7 @@ const char* lang_slotName(int slot);
 // Gives every empty slot in use the same table's text of the same meaning where there is
 // one (a file made for the window program), else its built-in English text.
 void lang_fillEmptySlots(TextTable* table);
+// The file check's words around its findings, from the texts in use.
+CheckWords lang_checkWords();
 // Fills a table from a file; used by lang_load and by tests with a table of their own.
 int lang_loadInto(TextTable* table, const char* path);

@@ -71,3 +71,17 @@ int lang_load(const char* path) {
     lang_fillEmptySlots(&appState.texts);
     return result;
 }
+
+CheckWords lang_checkWords() {
+    const auto& slots = appState.texts.slots;
+    CheckWords words;
+    words.line = slots[SlotCheckWordLine];
+    words.offset = slots[SlotCheckWordOffset];
+    words.error = slots[SlotCheckWordError];
+    words.warning = slots[SlotCheckWordWarning];
+    words.oneError = slots[SlotCheckOneError];
+    words.errors = slots[SlotCheckErrors];
+    words.oneWarning = slots[SlotCheckOneWarning];
+    words.warnings = slots[SlotCheckWarnings];
+    return words;
+}

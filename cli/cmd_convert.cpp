@@ -7,6 +7,7 @@
 #include "cli/output.h"
 #include "platform/platform.h"
 #include "superfile/check.h"
+#include "app/app_state.h"
 #include "superfile/convert.h"
 
 namespace {
@@ -46,13 +47,14 @@ int cmd_convert(const CliOptions& options) {
         for (const CheckFinding& finding : report.findings) {
             if (finding.severity != CheckError || listed++ == 10)
                 continue;
-            output_line(stderr,
-                        in + ": " +
-                            check_formatFinding(report, finding,
-                                                cli_text(SlotCheckFirst + finding.code - 1)));
+            output_line(stderr, in + ": " +
+                                    check_formatFinding(report, finding,
+                                                        cli_text(SlotCheckFirst + finding.code - 1),
+                                                        lang_checkWords()));
         }
         output_line(stderr, cli_programName() + " convert: " +
-                                cli_format(SlotCliConvertRefused, in, check_formatCounts(report)));
+                                cli_format(SlotCliConvertRefused, in,
+                                           check_formatCounts(report, lang_checkWords())));
         return ExitRefused;
     }
     ConvertFailure why = ConvertOk;

@@ -70,13 +70,13 @@ void printList(const std::vector<FlashDeviceInfo>& devices) {
     }
     if (!closed)
         return;
-#ifdef _WIN32
-    // There a phone that cannot be opened lacks the driver; udev means nothing.
-    output_line(stdout, cli_text(SlotCliDriverHint));
-#else
+    if (usb_accessByDriver()) {
+        // There a phone that cannot be opened lacks the driver; udev means nothing.
+        output_line(stdout, cli_text(SlotCliDriverHint));
+        return;
+    }
     for (const std::string& hint : udev_accessHint(udev_findRule(udev_ruleFolders())))
         output_line(stdout, hint);
-#endif
 }
 
 } // namespace

@@ -3,13 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <langinfo.h>
-#include <clocale>
-#endif
-
 namespace {
 
 std::string firstSet(std::initializer_list<const char*> names) {
@@ -27,16 +20,6 @@ std::string lower(std::string text) {
             c = char(c - 'A' + 'a');
     return text;
 }
-
-#ifndef _WIN32
-// "it_IT.UTF-8@euro" -> "utf-8"
-std::string codesetOf(const std::string& locale) {
-    size_t dot = locale.find('.');
-    if (dot == std::string::npos)
-        return "";
-    return lower(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
-}
-#endif
 
 // Code points of 0x80..0x9F; 0 where Windows-1252 defines no character.
 const unsigned short HighControls[32] = {
@@ -80,21 +63,6 @@ std::string language_fileFor(const std::string& option, const std::string& setti
     if (!setting.empty())
         return setting;
     return lower(locale).rfind("it", 0) == 0 ? "LangIt.lng" : "LangEn.lng";
-}
-
-bool language_outputIsUtf8() {
-#ifdef _WIN32
-    return GetConsoleOutputCP() == CP_UTF8;
-#else
-    // The locale may not be installed; then its name still says the character set.
-    if (std::setlocale(LC_CTYPE, "")) {
-        std::string codeset = lower(nl_langinfo(CODESET));
-        std::setlocale(LC_CTYPE, "C");
-        return codeset == "utf-8" || codeset == "utf8";
-    }
-    std::string codeset = codesetOf(firstSet({"LC_ALL", "LC_CTYPE", "LANG"}));
-    return codeset == "utf-8" || codeset == "utf8";
-#endif
 }
 
 std::string language_cp1252ToUtf8(const std::string& text) {

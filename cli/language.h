@@ -14,9 +14,6 @@ std::string language_fileFor(const std::string& option, const std::string& setti
                              const std::string& locale);
 // Whether a name given to --language or Language is a path rather than a file name.
 bool language_isPath(const std::string& name);
-// Whether output should be UTF-8: the console's code page on Windows, else the
-// character set of the locale (LC_ALL, LC_CTYPE, LANG).
-bool language_outputIsUtf8();
 // Windows-1252 text as UTF-8; bytes the code page leaves undefined become U+FFFD.
 std::string language_cp1252ToUtf8(const std::string& text);
 // Every slot of the table as UTF-8, cut at a character boundary to fit its slot.

@@ -8,9 +8,9 @@
 #include "cli/cli_texts.h"
 #include "cli/output.h"
 #include "cli/progress.h"
-#include "cli/terminal_size.h"
 #include "cli/terminal_ui.h"
 #include "cli/wire_log.h"
+#include "platform/console.h"
 
 #ifndef VANTREL_VERSION
 #define VANTREL_VERSION "0"
@@ -32,7 +32,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 // -q, -v and --log: where the run's lines go. 0, or an exit status.
 int setUpOutput(const CliOptions& options, int argc, char** argv) {
-    progress_configure(terminal_isTerminal(), options.quiet);
+    progress_configure(console_isTerminal(false), options.quiet);
     terminal_setQuiet(options.quiet);
     // A log written into the flash file or the backup would destroy what the run works on.
     for (const std::string& file : options.args)

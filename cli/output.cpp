@@ -5,6 +5,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/console.h"
 #include "platform/file.h"
 #include "platform/platform.h"
 
@@ -12,6 +13,16 @@ namespace {
 // Several threads print; a line is written whole.
 std::mutex outputLock;
 File logFile;
+
+// To the stream: as wide text on a console that takes it, else the bytes.
+void put(FILE* stream, const std::string& text) {
+    if (stream == stdout || stream == stderr) {
+        std::fflush(stream);
+        if (console_writeWide(stream == stderr, text))
+            return;
+    }
+    std::fputs(text.c_str(), stream);
+}
 
 void toLog(const std::string& text, bool lineEnd) {
     if (!logFile)
@@ -51,8 +62,7 @@ void output_closeLog() {
 
 void output_line(FILE* stream, const std::string& text) {
     std::lock_guard<std::mutex> guard(outputLock);
-    std::fputs(text.c_str(), stream);
-    std::fputc('\n', stream);
+    put(stream, text + "\n");
     if (std::fflush(stream) != 0 && stream == stdout) {
         stdoutFailed = true;
         std::clearerr(stream);
@@ -62,7 +72,7 @@ void output_line(FILE* stream, const std::string& text) {
 
 void output_text(FILE* stream, const std::string& text) {
     std::lock_guard<std::mutex> guard(outputLock);
-    std::fputs(text.c_str(), stream);
+    put(stream, text);
     std::fflush(stream);
     toLog(text, false);
 }

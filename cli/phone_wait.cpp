@@ -9,12 +9,12 @@
 #include "cli/cli_texts.h"
 #include "cli/output.h"
 #include "cli/progress.h"
-#include "cli/terminal_size.h"
 #include "cli/terminal_ui.h"
 #include "link/monitor.h"
 #include "link/transport.h"
 #include "app/app_state.h"
 #include "app/ui_ops.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int phone_wait(int seconds, int noPhoneSlot, const std::atomic<int>& interrupt) 
                                            : cli_format(SlotCliWaitLeft, std::to_string(left));
                     // A narrow terminal loses the head, never the time left and the way out.
                     std::string head = waitText(seconds);
-                    int room = terminal_columns() - 1 - progress_width(dots + tail);
+                    int room = console_columns() - 1 - progress_width(dots + tail);
                     if (progress_width(head) > room)
                         head = progress_cut(head, room > 0 ? room : 0);
                     progress_status(head + dots + tail);

@@ -6,10 +6,10 @@
 
 #include "cli/cli_texts.h"
 #include "cli/output.h"
-#include "cli/terminal_size.h"
 #include "jobs/job_progress.h"
 #include "superfile/catalogue.h"
 #include "superfile/layout.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -22,6 +22,7 @@ struct Display {
     unsigned generation = 0;      // the byte counts of the job before this one
     unsigned countGeneration = 0; // the byte count being timed
     bool barShown = false;
+    int shownWidth = 0; // of the line the bar or status drew last
     Clock::time_point started;
     // Piped: the last line printed, so that none repeats.
     std::string lastStepLine;
@@ -59,12 +60,24 @@ std::string stepName(int step) {
     }
 }
 
+// Draws text in place of the bar or status shown before.
+void drawLine(const std::string& text) {
+    int columns = console_columns();
+    std::string write = progress_redraw(text, display.shownWidth, columns);
+    if (!console_writeWide(false, write))
+        std::fputs(write.c_str(), stdout);
+    std::fflush(stdout);
+    display.shownWidth = progress_width(progress_cut(text, columns - 1));
+}
+
 void eraseBar() {
     if (!display.barShown)
         return;
-    std::fputs("\r\033[K", stdout);
+    drawLine("");
+    std::fputs("\r", stdout);
     std::fflush(stdout);
     display.barShown = false;
+    display.shownWidth = 0;
 }
 
 // A step line: the output when it is piped, else (behind a bar, or quiet) the log file's.
@@ -170,9 +183,7 @@ void draw(int percent) {
     pipedLine(state, percent);
     if (!display.terminal || display.quiet)
         return;
-    std::string line = progress_formatBar(state, terminal_columns());
-    std::fputs(("\r" + line + "\033[K").c_str(), stdout);
-    std::fflush(stdout);
+    drawLine(progress_formatBar(state, console_columns()));
     display.barShown = true;
 }
 } // namespace
@@ -185,9 +196,7 @@ void progress_status(const std::string& text) {
         output_line(stdout, text);
         return;
     }
-    std::string fitted = progress_cut(text, terminal_columns() - 1);
-    std::fputs(("\r" + fitted + "\033[K").c_str(), stdout);
-    std::fflush(stdout);
+    drawLine(text);
     display.barShown = true;
 }
 

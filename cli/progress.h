@@ -22,6 +22,11 @@ struct BarState {
 // The bar line for a terminal of this many columns: never wider than columns - 1 (the
 // last column would wrap on some terminals); the least needed parts go first.
 std::string progress_formatBar(const BarState& state, int columns);
+// What draws text in place of the line shown before (shownWidth characters wide): back to
+// the line's start, the text, and blanks over what is left of the old line. Never past
+// columns - 1, and no escape sequence: a console that does not process them shows them as
+// characters, and the line wraps.
+std::string progress_redraw(const std::string& text, int shownWidth, int columns);
 // "writing CG2 (Flex) 3/8": the step, and the item with its place when there is one.
 std::string progress_head(const BarState& state);
 // The text cut to this many characters.

@@ -23,6 +23,14 @@ std::string progress_cut(const std::string& text, int width) {
     return out;
 }
 
+std::string progress_redraw(const std::string& text, int shownWidth, int columns) {
+    int room = columns - 1 > 0 ? columns - 1 : 0;
+    std::string line = progress_cut(text, room);
+    // A terminal made narrower since wrapped the old line already; blank only what fits.
+    int blanks = (shownWidth < room ? shownWidth : room) - progress_width(line);
+    return "\r" + line + std::string(size_t(blanks > 0 ? blanks : 0), ' ');
+}
+
 std::string progress_head(const BarState& state) {
     std::string head = state.step;
     if (state.count > 0) {

@@ -9,6 +9,7 @@
 #include "cli/output.h"
 #include "cli/folders.h"
 #include "cli/language.h"
+#include "platform/console.h"
 #include "platform/platform.h"
 #include "superfile/layout.h"
 #include "app/app_state.h"
@@ -67,7 +68,7 @@ void cli_applySettings(const CliOptions& options) {
     // The installed files are English, whatever the build machine's locale.
     if (!options.buildFile.empty())
         std::memset(&appState.texts, 0, sizeof appState.texts);
-    utf8Output = language_outputIsUtf8();
+    utf8Output = console_useUtf8();
     if (utf8Output)
         language_tableToUtf8(&appState.texts);
     useCommandLineWording();

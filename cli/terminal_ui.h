@@ -1,5 +1,6 @@
 // The terminal's realization of the window operations: log lines and status texts on
-// standard output, message boxes as "caption: text" on standard error.
+// standard output (only in the --log file when quiet), error and warning boxes as
+// "caption: text" on standard error, plain and information boxes on standard output.
 #pragma once
 #include <string>
 

@@ -52,10 +52,11 @@ std::string findingLines(const CheckReport& report) {
         if (finding.severity != CheckError || listed == FileCheckListed)
             continue;
         text += "\n" + check_formatFinding(report, finding,
-                                           appState.texts.slots[SlotCheckFirst + finding.code - 1]);
+                                           appState.texts.slots[SlotCheckFirst + finding.code - 1],
+                                           lang_checkWords());
         ++listed;
     }
-    return text + "\n" + check_formatCounts(report);
+    return text + "\n" + check_formatCounts(report, lang_checkWords());
 }
 } // namespace
 

@@ -23,3 +23,5 @@ int file_close(File* file);
 int file_writeWhole(const std::string& path, const uint8_t* data, size_t length);
 // Moves an open file's position to offset (64-bit on every system); 0 or -1.
 int file_seek(std::FILE* file, uint64_t offset);
+// The open file's position (64-bit on every system), or -1.
+long long file_tell(std::FILE* file);

@@ -25,3 +25,11 @@ int file_seek(std::FILE* file, uint64_t offset) {
     return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 ? 0 : -1;
 #endif
 }
+
+long long file_tell(std::FILE* file) {
+#ifdef _WIN32
+    return _ftelli64(file);
+#else
+    return ftello(file);
+#endif
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -70,4 +71,27 @@ int dir_setCurrent(const std::string& dir) {
 
 size_t path_maxLength() {
     return PATH_MAX - 1;
+}
+
+std::string dir_makePrivateTemp(const char* prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = path_join(tmp && *tmp ? tmp : "/tmp", std::string(prefix) + "XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        return "";
+    return pattern;
+}
+
+std::vector<std::string> dir_packageData(const std::string& programDir, const char* name) {
+    std::vector<std::string> dirs;
+    // The program's folder is a resolved path: its prefix is the folder above it.
+    size_t slash = programDir.find_last_of('/');
+    std::string prefix = slash == std::string::npos ? ".." : programDir.substr(0, slash);
+    dirs.push_back(path_join(path_join(prefix.empty() ? "/" : prefix, "share"), name));
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome)
+        dirs.push_back(path_join(dataHome, name));
+    else if (home && *home)
+        dirs.push_back(path_join(path_join(home, ".local/share"), name));
+    return dirs;
 }

@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <memory>
 
 #include "platform/platform.h"
@@ -84,6 +86,25 @@ std::string dir_current() {
         return ".";
     current.resize(n);
     return current;
+}
+
+std::string dir_makePrivateTemp(const char* prefix) {
+    // The temporary folder of a user is that user's own.
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error)
+        return "";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path dir = base / (prefix + std::to_string(random() % 1000000000u));
+        if (std::filesystem::create_directory(dir, error))
+            return dir.string();
+    }
+    return "";
+}
+
+std::vector<std::string> dir_packageData(const std::string&, const char*) {
+    return {};
 }
 
 int dir_setCurrent(const std::string& dir) {

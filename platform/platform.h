@@ -32,9 +32,17 @@ int file_replace(const char* from, const char* to);
 // regard to case, in the order the system lists them; 0 or -1 when dir cannot be read.
 int dir_list(const std::string& dir, const char* suffix, std::vector<std::string>* names);
 std::string dir_current();
+// A new folder only this user can enter, in the system's temporary folder, its name
+// starting with prefix; "" on failure.
+std::string dir_makePrivateTemp(const char* prefix);
+// Where an installed package keeps its data, from a program in prefix/bin: prefix/share/name,
+// then the user's $XDG_DATA_HOME/name (or ~/.local/share/name); none on Windows, where the
+// data sits beside the program.
+std::vector<std::string> dir_packageData(const std::string& programDir, const char* name);
 int dir_setCurrent(const std::string& dir);
 
-// Settings store: four text values. Windows: HKEY_CURRENT_USER\Software\Vantrel.
+// Settings store: text values by name (InstallPath, Language, WriteSpeed, Verify,
+// LastPanel). Windows: HKEY_CURRENT_USER\Software\Vantrel.
 // Elsewhere: a file of name=value lines ($VANTREL_SETTINGS, else
 // $XDG_CONFIG_HOME/vantrel/settings, else ~/.config/vantrel/settings).
 // 0 and the value, or -1 when the value (or the store) is missing.
@@ -72,5 +80,8 @@ int clock_local(time_t when, struct tm* fields);
 void* process_instance();
 // Calls handler (which may only set a lock-free flag) on Ctrl+C and on a request to end.
 void process_onInterrupt(void (*handler)(int signalNumber));
+// Whether a USB device that cannot be opened lacks its driver (Windows) rather than the
+// user's access right to it (a udev rule elsewhere).
+bool usb_accessByDriver();
 // Whether standard output is a pipe whose reading end has been closed; false elsewhere.
 bool process_outputReaderGone();

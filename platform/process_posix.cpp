@@ -56,3 +56,7 @@ bool process_outputReaderGone() {
     out.events = 0;
     return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
 }
+
+bool usb_accessByDriver() {
+    return false;
+}

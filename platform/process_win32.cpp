@@ -26,3 +26,7 @@ bool process_outputReaderGone() {
     // A closed pipe shows itself at the next write there.
     return false;
 }
+
+bool usb_accessByDriver() {
+    return true;
+}

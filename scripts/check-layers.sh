@@ -42,3 +42,17 @@ if [ "$bad" -ne 0 ]; then
     exit 1
 fi
 echo "Layers: every include points to the same folder or a lower layer."
+
+# What differs by system lives in platform/ (and in the window, and the simulated phone's
+# two library fronts); the platform's own tests check both sides of it.
+win32_allowed='^(platform|sim|ui|tests/platform)/'
+while IFS=: read -r file line _; do
+    [[ $file =~ $win32_allowed ]] && continue
+    echo "$file:$line: _WIN32 outside platform/, sim/ and ui/"
+    bad=1
+done < <(git ls-files -- '*.h' '*.cpp' | xargs grep -s -n -w -H '_WIN32' || true)
+if [ "$bad" -ne 0 ]; then
+    echo "System-specific code belongs behind a function in platform/."
+    exit 1
+fi
+echo "Layers: no _WIN32 outside platform/, sim/ and ui/."

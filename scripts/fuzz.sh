@@ -7,6 +7,7 @@
 # grows stays in build/fuzz/corpus/TARGET and feeds the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/jobs.sh
 
 seconds=${1:-${VANTREL_FUZZ_SECONDS:-60}}
 targets=${VANTREL_FUZZ_TARGETS:-superfile shx check lang answer}
@@ -15,11 +16,10 @@ export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_SANITIZE=address,undefined \
-    -DVANTREL_BENCH=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_SANITIZE=address,undefined >/dev/null
 build_targets=()
 for target in $targets; do build_targets+=("fuzz_$target"); done
-cmake --build "$dir" -j"${VANTREL_JOBS:-2}" --target "${build_targets[@]}"
+cmake --build "$dir" -j"$jobs_parallel" --target "${build_targets[@]}"
 
 failed=0
 for target in $targets; do

@@ -5,9 +5,10 @@
 # VANTREL_DEMO_SCALE=N divides the image sizes by N (default 1: the full 66 MB set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/jobs.sh
 bash scripts/setup.sh
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/native -j"$(nproc)" --target vantrel vantrel-fixture vantrel_sim_so
+cmake --build build/native -j"$jobs_parallel" --target vantrel vantrel-fixture vantrel_sim_so
 
 bin=build/native
 scale=${VANTREL_DEMO_SCALE:-1}

@@ -5,11 +5,12 @@
 # Writes docs/screenshots/*.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/jobs.sh
 . scripts/lib/gui.sh
 
 build=$gui_buildDir
 gui_build
-cmake --build "$build" -j2 --target vantrel_gui_pose
+cmake --build "$build" -j"$jobs_parallel" --target vantrel_gui_pose
 install="$PWD/$build/shot-install"
 scratch="$PWD/$build/shot-scratch"
 rm -rf "$install" "$scratch"

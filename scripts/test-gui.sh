@@ -3,11 +3,12 @@
 # for Windows, and runs the driver under Wine on a virtual display against the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/jobs.sh
 . scripts/lib/gui.sh
 
 build=$gui_buildDir
 gui_build -DVANTREL_GUI_TESTS=ON
-cmake --build "$build" -j2 --target gui_test
+cmake --build "$build" -j"$jobs_parallel" --target gui_test
 
 install="$PWD/$build/gui-install"
 scratch="$PWD/$build/gui-scratch"

@@ -6,6 +6,7 @@
 # Prints PASS/FAIL per check and "N passed, M failed"; exits non-zero on a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/jobs.sh
 bash scripts/setup.sh
 
 work=$(mktemp -d)
@@ -32,7 +33,7 @@ same_files() { # listing file, expected names...
 
 # --- Linux: install tree and .deb
 cmake -S . -B build/native >/dev/null
-cmake --build build/native -j"$(nproc)" --target vantrel vantrel_docs vantrel_sim_so vantrel_web >/dev/null
+cmake --build build/native -j"$jobs_parallel" --target vantrel vantrel_docs vantrel_sim_so vantrel_web >/dev/null
 # The page, in both packages.
 web_files=(index.html style.css app.js usb_backend.js vantrel.js vantrel.wasm manifest.json
     lang/LangEn.lng lang/LangIt.lng)
@@ -149,7 +150,7 @@ check "... and the access hint for the udev rule" grep -q 'udev' "$work/closed.o
 
 # --- Windows: the .zip
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build build/windows -j"$(nproc)" --target vantrel Vantrel vantrel_sim_so >/dev/null
+cmake --build build/windows -j"$jobs_parallel" --target vantrel Vantrel vantrel_sim_so >/dev/null
 rm -rf build/windows/packages
 (cd build/windows && cpack -G ZIP >/dev/null)
 zip=$(ls build/windows/packages/vantrel-*-win64.zip)

@@ -4,15 +4,15 @@
 # window tests. Ends with "N passed, M failed", counting GoogleTest cases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/jobs.sh
 self="$PWD/scripts/test-windows.sh"
 build=build/windows
-jobs="${JOBS:-2}"
 
 if [ "${1:-}" != "--run" ]; then
     bash scripts/setup.sh
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j"$jobs"
+    cmake --build "$build" -j"$jobs_parallel"
     # Window tests need a display: give the run one of its own when none is at hand.
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
         exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$self" --run
@@ -41,7 +41,7 @@ wineboot -i </dev/null >/dev/null 2>&1 || true
 report="$PWD/$build/windows-tests.xml"
 rm -f "$report"
 ctest_status=0
-ctest --test-dir "$build" "${skip[@]}" -j"$jobs" --timeout 600 --output-on-failure \
+ctest --test-dir "$build" "${skip[@]}" -j"$jobs_parallel" --timeout 600 --output-on-failure \
     --no-tests=error --test-output-size-passed 4000000 --test-output-size-failed 4000000 \
     --output-junit "$report" </dev/null || ctest_status=$?
 

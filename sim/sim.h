@@ -1,6 +1,6 @@
 // The simulated phone: a stand-in for libusb-0.1 that plays a P2K phone in flash mode.
 //
-// It exports the usb_* functions of link/usb_api.h. Behind them sits one phone
+// It exports the usb_* functions of platform/usb_api.h. Behind them sits one phone
 // (0x22B8:0x1801, configuration 1, interface 0, bulk 0x01 out and 0x82 in) that starts
 // in its boot loader and runs a RAM loader after a good JUMP to the uploaded loader
 // + 0x10. Its flash memory covers 0x08000000..0x08019000 (RAM loader),

@@ -126,12 +126,23 @@ int check_flashFile(const std::string& path, CheckReport* report, const CheckSin
 const char* check_englishText(CheckCode code);
 // The text with its arguments filled in; text null means the English one.
 std::string check_findingText(const CheckFinding& finding, const char* text = nullptr);
-// "offset 8172, 0x08000000: error: ..." or "line 3: warning: ...", in English, or with
-// the given text for the finding's code.
+// The words around the findings, in the caller's language; English unless given.
+struct CheckWords {
+    const char* line = "line";
+    const char* offset = "offset";
+    const char* error = "error";
+    const char* warning = "warning";
+    const char* oneError = "%1 error";
+    const char* errors = "%1 errors";
+    const char* oneWarning = "%1 warning";
+    const char* warnings = "%1 warnings";
+};
+// "offset 8172, 0x08000000: error: ..." or "line 3: warning: ...", with the given text for
+// the finding's code (null: the English one) and the given words.
 std::string check_formatFinding(const CheckReport& report, const CheckFinding& finding,
-                                const char* text = nullptr);
+                                const char* text = nullptr, const CheckWords& words = {});
 // "2 errors, 1 warning".
-std::string check_formatCounts(const CheckReport& report);
+std::string check_formatCounts(const CheckReport& report, const CheckWords& words = {});
 // Bytes the update writes into flash: image bytes outside the RAM loader's range in every
 // image after the first.
 uint64_t check_flashBytes(const CheckReport& report);

@@ -28,11 +28,7 @@ int check_flashFile(const std::string& path, CheckReport* report, const CheckSin
     input.file = file.get();
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
         return unreadable(shx, report);
-#ifdef _WIN32
-    long long size = _ftelli64(file.get());
-#else
-    long long size = ftello(file.get());
-#endif
+    long long size = file_tell(file.get());
     if (size < 0)
         return unreadable(shx, report);
     input.size = uint64_t(size);

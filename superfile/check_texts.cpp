@@ -67,6 +67,15 @@ const char* const EnglishTexts[CheckCodeEnd - 1] = {
     "the file cannot be read",
 };
 
+// The text with its %1 replaced by the count.
+std::string withCount(const char* text, int count) {
+    std::string out = text;
+    size_t at = out.find("%1");
+    if (at != std::string::npos)
+        out.replace(at, 2, std::to_string(count));
+    return out;
+}
+
 } // namespace
 
 const char* check_englishText(CheckCode code) {
@@ -126,20 +135,16 @@ std::string check_hex8(unsigned value) {
 }
 
 std::string check_formatFinding(const CheckReport& report, const CheckFinding& finding,
-                                const char* text) {
-    char prefix[64];
-    char address[24] = "";
+                                const char* text, const CheckWords& words) {
+    std::string prefix =
+        std::string(report.shx ? words.line : words.offset) + " " + std::to_string(finding.where);
     if (finding.hasAddress)
-        std::snprintf(address, sizeof address, ", 0x%08X", unsigned(finding.address));
-    std::snprintf(prefix, sizeof prefix, "%s %llu%s: %s: ", report.shx ? "line" : "offset",
-                  (unsigned long long)finding.where, address,
-                  finding.severity == CheckError ? "error" : "warning");
-    return prefix + check_findingText(finding, text);
+        prefix += ", " + check_hex32(finding.address);
+    prefix += std::string(": ") + (finding.severity == CheckError ? words.error : words.warning);
+    return prefix + ": " + check_findingText(finding, text);
 }
 
-std::string check_formatCounts(const CheckReport& report) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%i error%s, %i warning%s", report.errors,
-                  report.errors == 1 ? "" : "s", report.warnings, report.warnings == 1 ? "" : "s");
-    return line;
+std::string check_formatCounts(const CheckReport& report, const CheckWords& words) {
+    return withCount(report.errors == 1 ? words.oneError : words.errors, report.errors) + ", " +
+           withCount(report.warnings == 1 ? words.oneWarning : words.warnings, report.warnings);
 }

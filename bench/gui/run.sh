@@ -5,16 +5,17 @@
 #   bench/gui/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/lib/jobs.sh
 . scripts/lib/gui.sh
 runs="${1:-3}"
 
 native=build/native
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$native" -j2 --target vantrel vantrel_sim_so vantrel-fixture
+cmake --build "$native" -j"$jobs_parallel" --target vantrel vantrel_sim_so vantrel-fixture
 
 build=$gui_buildDir
 gui_build
-cmake --build "$build" -j2 --target vantrel_gui_bench
+cmake --build "$build" -j"$jobs_parallel" --target vantrel_gui_bench
 
 work="$PWD/$build/bench-work"
 install="$PWD/$build/bench-install"

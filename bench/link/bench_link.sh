@@ -10,10 +10,11 @@
 # Usage: bench/link/bench_link.sh [RUNS]   (default 5; needs python3)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/lib/jobs.sh
 runs=${1:-5}
 build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON >/dev/null
-cmake --build "$build" -j2 --target vantrel vantrel-fixture vantrel_sim_so >/dev/null
+cmake --build "$build" -j"$jobs_parallel" --target vantrel vantrel-fixture vantrel_sim_so >/dev/null
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

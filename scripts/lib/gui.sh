@@ -6,6 +6,7 @@
 #   gui_cleanup           end our Wine server and our Xvfb (installed as the EXIT trap)
 gui_xvfb_pid=""
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/jobs.sh"
 
 gui_prefix() {
     wine_env "$1"
@@ -65,5 +66,5 @@ gui_build() {
     local build="$gui_buildDir"
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$build" -j2 --target Vantrel vantrel_sim_so vantrel-fixture
+    cmake --build "$build" -j"$jobs_parallel" --target Vantrel vantrel_sim_so vantrel-fixture
 }

@@ -1,6 +1,7 @@
 // The bar line: it names the step and the item, and never grows past the terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "cli/progress.h"
@@ -46,6 +47,41 @@ TEST(CliProgress, BarFitsEveryWidthAndNamesTheItem) {
     EXPECT_NE(wide.find("1.5 MB/s"), std::string::npos) << wide;
     EXPECT_NE(wide.find("0:27 left"), std::string::npos) << wide;
     EXPECT_NE(wide.find("[###########...................]"), std::string::npos) << wide;
+}
+
+// The last column a write reaches on a console that does not process escape sequences:
+// the escape character shows as nothing there, what follows it as characters.
+int reachedColumn(const std::string& write) {
+    std::string shown;
+    for (char c : write.substr(write.rfind('\r') + 1))
+        if (c != '\033')
+            shown += c;
+    return progress_width(shown);
+}
+
+TEST(CliProgress, RedrawNeverReachesTheLastColumn) {
+    const BarState states[] = {writing("writing", "CG2 (Flex)"),
+                               writing("scrittura", "CG18 (Rsa signature)")};
+    for (const BarState& state : states) {
+        for (int columns : {1, 2, 5, 9, 10, 20, 49, 50, 51, 80, 200}) {
+            std::string bar = progress_formatBar(state, columns);
+            // Shown before: nothing, a full line, and a line of a wider terminal since narrowed.
+            for (int shown : {0, columns - 1, columns + 40}) {
+                std::string write = progress_redraw(bar, shown, columns);
+                SCOPED_TRACE(std::to_string(columns) + " columns, " + std::to_string(shown) +
+                             " shown: " + write);
+                EXPECT_EQ(write.rfind('\r'), 0u);
+                EXPECT_EQ(write.find('\033'), std::string::npos);
+                EXPECT_LE(reachedColumn(write), columns - 1);
+                // Whatever the old line left within reach is blanked.
+                EXPECT_GE(reachedColumn(write), std::min(shown, std::max(columns - 1, 0)));
+            }
+        }
+    }
+    // A status text longer than the terminal is cut, not wrapped.
+    EXPECT_EQ(progress_redraw("attesa di un telefono in flash mode (22b8:1801)", 0, 20),
+              "\rattesa di un telefo");
+    EXPECT_EQ(progress_redraw("ok", 5, 50), "\rok   ");
 }
 
 TEST(CliProgress, HeadWithoutItemAndLoaderNamedOnce) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "superfile/catalogue.h"
 #include "tests/e2e/e2e_support.h"
@@ -244,7 +245,8 @@ TEST_F(E2eCheck, NothingToWriteIsRefusedByBuildAndByTheCheck) {
 }
 
 TEST_F(E2eCheck, FindingsSpeakTheChosenLanguage) {
-    std::vector<uint8_t> damaged = builtSuperfile();
+    std::vector<uint8_t> clean = builtSuperfile();
+    std::vector<uint8_t> damaged = clean;
     damaged[recordHeader(damaged, 1) + 17 + 100] ^= 0x10;
     writeFile(root + "/damaged.sbf", damaged);
     std::filesystem::copy_file(std::string(VANTREL_LANG_DIR) + "/LangIt.lng",
@@ -256,4 +258,27 @@ TEST_F(E2eCheck, FindingsSpeakTheChosenLanguage) {
     EXPECT_NE(verified.out.find("differisce da quello del suo descrittore"), std::string::npos)
         << verified.out;
     EXPECT_EQ(verified.out.find("differs from its descriptor"), std::string::npos) << verified.out;
+
+    // The words around the findings too, in the command line and in the update's refusal
+    // (the window's message): an offset and a line, the errors, the counts and the verdict.
+    std::string shx = shxOf(clean);
+    size_t line = shx.find("\r\nS3", 100) + 2;
+    shx.erase(line, shx.find('\n', line) + 1 - line);
+    writeFile(root + "/damaged.shx", bytesOf(shx));
+    writeFile(root + "/clean.sbf", clean);
+    const std::regex english(
+        "\\b(line|offset|errors?|warnings?|fit to write|do not write|further findings)\\b");
+    for (const char* name : {"/damaged.sbf", "/damaged.shx", "/clean.sbf"}) {
+        RunResult checked = run({"verify", root + name});
+        bool clean = std::string(name) == "/clean.sbf";
+        RunResult refused = clean ? RunResult() : run({"--wait", "1", "update", root + name});
+        for (std::string text : {checked.out + checked.err, refused.err}) {
+            for (size_t at = text.find(root); at != std::string::npos; at = text.find(root))
+                text.erase(at, root.size());
+            EXPECT_FALSE(std::regex_search(text, english)) << name << ":\n" << text;
+        }
+        EXPECT_NE(checked.out.find(clean ? "0 errori, 0 avvisi" : "non scrivere questo file"),
+                  std::string::npos)
+            << checked.out;
+    }
 }

@@ -166,10 +166,13 @@ TEST_F(E2eCli, WaitEndsWithWhatWasSeen) {
     size_t line = shown.out.find("waiting up to 2 s for a phone in flash mode (22b8:1801)");
     ASSERT_NE(line, std::string::npos) << shown.out;
     EXPECT_TRUE(contains(shown.out, " s, Ctrl-C to stop")) << shown.out;
-    size_t erased = shown.out.find("\r\x1b[K", line);
+    // Erased with blanks drawn over it, then back to the line's start.
+    std::smatch erase;
+    std::string after = shown.out.substr(line);
+    ASSERT_TRUE(std::regex_search(after, erase, std::regex("\r +\r"))) << shown.out;
+    size_t erased = line + size_t(erase.position(0));
     size_t last = shown.out.find(text(SlotUpdateNoPhone));
-    EXPECT_TRUE(erased != std::string::npos && last != std::string::npos && erased < last)
-        << shown.out;
+    EXPECT_TRUE(last != std::string::npos && erased < last) << shown.out;
     // --wait 0 looks once and says nothing of a wait.
     RunResult once = run({"--wait", "0", "update", sbf}, "attached no");
     EXPECT_EQ(once.exitCode, 3);
@@ -284,14 +287,19 @@ TEST_F(E2eCli, BarFitsTheTerminalAndIsGoneAtTheEnd) {
         std::string piece;
         int bars = 0;
         bool wide = false;
-        for (char c : result.out + "\n") {
+        std::string out = result.out + "\n";
+        for (size_t i = 0; i < out.size(); ++i) {
+            char c = out[i];
             if (c != '\r' && c != '\n') {
                 piece += c;
                 continue;
             }
-            // Lines drawn in place end with an erase to the line's end; the others may wrap.
-            bool inPlace = contains(piece, "\x1b[K");
-            std::string shown = std::regex_replace(piece, std::regex("\x1b\\[K"), "");
+            // Lines drawn in place end where the next drawing returns to the line's start;
+            // the others end with a line end ("\r\n" on a terminal) and may wrap. No escape
+            // sequence anywhere.
+            bool inPlace = c == '\r' && out[i + 1] != '\n';
+            const std::string& shown = piece;
+            EXPECT_FALSE(contains(shown, "\x1b")) << shown;
             if (inPlace && static_cast<int>(shown.size()) > columns - 1) {
                 wide = true;
                 ADD_FAILURE() << "wider than the terminal: " << shown;
@@ -313,7 +321,8 @@ TEST_F(E2eCli, BarFitsTheTerminalAndIsGoneAtTheEnd) {
         // Erased, not left behind: the last bar is followed by an erase of its line.
         size_t lastBar = result.out.rfind("] ");
         ASSERT_NE(lastBar, std::string::npos);
-        EXPECT_TRUE(contains(result.out.substr(lastBar), "\r\x1b[K")) << result.out.substr(lastBar);
+        EXPECT_TRUE(std::regex_search(result.out.substr(lastBar), std::regex("\r +\r")))
+            << result.out.substr(lastBar);
     }
 }
 
