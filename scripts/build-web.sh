@@ -32,7 +32,7 @@ done
 
 # Only the calls that wait are instrumented: the USB transfers and the sleep.
 imports='["webusbOpen","webusbClose","webusbConfigure","webusbClaim","webusbRelease","webusbClearHalt","webusbWrite","webusbRead","emscripten_sleep"]'
-exports='["_malloc","_free","_web_start","_web_text","_web_loadLanguage","_web_writeSpeed","_web_verify","_web_setOptions","_web_poll","_web_phoneLeft","_web_phoneConnected","_web_update","_web_backup","_web_check","_web_info","_web_convert","_web_result","_web_split","_web_groupRows"]'
+exports='["_malloc","_free","_web_start","_web_text","_web_slot","_web_loadLanguage","_web_writeSpeed","_web_verify","_web_setOptions","_web_poll","_web_phoneLeft","_web_phoneConnected","_web_update","_web_backup","_web_check","_web_info","_web_convert","_web_result","_web_split","_web_groupRows"]'
 link() { # OUT ENVIRONMENT
     em++ -Oz "${objects[@]}" -o "$1" \
         -sENVIRONMENT="$2" -sMODULARIZE=1 -sEXPORT_NAME=createVantrel \
