@@ -34,7 +34,7 @@ function withPolledEvents(usb) {
         try {
             phone = (await usb.getDevices()).find((d) => d.vendorId === VantrelUsb.FlashFilter.vendorId && d.productId === VantrelUsb.FlashFilter.productId) || null;
         } catch (e) { /* as none */ }
-        if (phone && phone !== present) logFailures(phone);
+        if (phone && phone !== present) adaptDevice(phone);
         if (silent) {
             present = phone;
         } else if (present && !phone) {
@@ -59,11 +59,15 @@ function withPolledEvents(usb) {
 const usb = withPolledEvents(webusb);
 const backend = VantrelUsb.create(usb);
 
-// Every failed transfer with the reason npm's usb gives, for the judge's report.
-function logFailures(device) {
+// npm's usb gives its transfers a third argument the browser's WebUSB lacks: a time-out,
+// 1 s when left out, after which it cancels them. The page's backend keeps its own
+// time-outs and leaves a transferIn pending across them, as WebUSB transfers never time
+// out: here they get a day. Every failed transfer is shown with npm's reason.
+const NoTimeoutMs = 86400000;
+function adaptDevice(device) {
     for (const name of ["transferIn", "transferOut"]) {
         const real = device[name].bind(device);
-        device[name] = (...values) => real(...values).catch((error) => {
+        device[name] = (endpoint, what) => real(endpoint, what, NoTimeoutMs).catch((error) => {
             say("usb: " + name + " failed: " + (error && (error.message || error.name) || error));
             throw error;
         });
@@ -75,7 +79,7 @@ for (const name of ["open", "selectConfiguration", "claimInterface", "releaseInt
     const real = backend[name];
     backend[name] = async (...values) => {
         const got = await real(...values);
-        if (typeof got === "number" && (got < 0 || (name === "open" && got === 0)))
+        if (typeof got === "number" && ((got < 0 && got !== -110) || (name === "open" && got === 0)))
             say("usb: " + name + " " + got + (name === "open" ? " " + backend.lastOpenError : ""));
         return got;
     };
