@@ -34,16 +34,13 @@ function withPolledEvents(usb) {
         try {
             phone = (await usb.getDevices()).find((d) => d.vendorId === VantrelUsb.FlashFilter.vendorId && d.productId === VantrelUsb.FlashFilter.productId) || null;
         } catch (e) { /* as none */ }
-        if (phone && phone !== present) adaptDevice(phone);
-        if (silent) {
-            present = phone;
-        } else if (present && !phone) {
+        if (present && !phone) {
             const device = present;
             present = null;
-            for (const fn of listeners.disconnect) fn({ device });
+            if (!silent) for (const fn of listeners.disconnect) fn({ device });
         } else if (!present && phone) {
-            present = phone;
-            for (const fn of listeners.connect) fn({ device: phone });
+            present = adaptDevice(phone);
+            if (!silent) for (const fn of listeners.connect) fn({ device: present });
         }
     };
     return {
@@ -59,19 +56,32 @@ function withPolledEvents(usb) {
 const usb = withPolledEvents(webusb);
 const backend = VantrelUsb.create(usb);
 
-// npm's usb gives its transfers a third argument the browser's WebUSB lacks: a time-out,
-// 1 s when left out, after which it cancels them. The page's backend keeps its own
-// time-outs and leaves a transferIn pending across them, as WebUSB transfers never time
-// out: here they get a day. Every failed transfer is shown with npm's reason.
+// The phone as the browser's WebUSB shows it, over npm's usb device. Two differences are
+// bridged: npm's transfers take a third argument, a time-out (1 s when left out) after which
+// they are cancelled, where WebUSB transfers never time out and the page's backend keeps
+// its own, so here they get a day; and npm's device refuses to be read (even its ids) while
+// one of its transfers is under way, so the ids are taken once. Every failed transfer is
+// shown with npm's reason.
 const NoTimeoutMs = 86400000;
 function adaptDevice(device) {
-    for (const name of ["transferIn", "transferOut"]) {
-        const real = device[name].bind(device);
-        device[name] = (endpoint, what) => real(endpoint, what, NoTimeoutMs).catch((error) => {
-            say("usb: " + name + " failed: " + (error && (error.message || error.name) || error));
-            throw error;
-        });
-    }
+    const shown = (name) => (error) => {
+        say("usb: " + name + " failed: " + (error && (error.message || error.name) || error));
+        throw error;
+    };
+    return {
+        vendorId: device.vendorId,
+        productId: device.productId,
+        get opened() { return device.opened; },
+        get configuration() { return device.configuration; },
+        open: () => device.open(),
+        close: () => device.close(),
+        selectConfiguration: (value) => device.selectConfiguration(value),
+        claimInterface: (number) => device.claimInterface(number),
+        releaseInterface: (number) => device.releaseInterface(number),
+        clearHalt: (direction, number) => device.clearHalt(direction, number),
+        transferIn: (endpoint, length) => device.transferIn(endpoint, length, NoTimeoutMs).catch(shown("transferIn")),
+        transferOut: (endpoint, data) => device.transferOut(endpoint, data, NoTimeoutMs).catch(shown("transferOut")),
+    };
 }
 
 // Every failed USB call on the output, for the judge's report.
