@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/block_sizes.h"
 #include "app/text_slots.h"
 #include "superfile/catalogue.h"
 
@@ -25,7 +26,7 @@ struct AppState {
     void* moduleInstance = nullptr;
     std::string installPath; // at most 259 characters
     std::string workDir;     // where the image set lives; the installation folder by default
-    int writeSpeed = 8192;
+    int writeSpeed = DefaultBlockSize;
     bool verifyAfterWrite = true; // the update reads back what it wrote (setting "Verify")
     TextTable texts{};
 

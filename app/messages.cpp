@@ -1,6 +1,9 @@
 #include "app/messages.h"
 
+#include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "app/app_state.h"
 #include "app/ui_ops.h"
@@ -62,16 +65,37 @@ void msg_log(TextSlot slot) {
     ui_appendLog(slotText(slot));
 }
 
-int msg_splitFailureSlot(SplitFailure why, bool shx) {
+namespace {
+std::string withPath(TextSlot slot, const std::string& path) {
+    return path.empty() ? std::string(slotText(slot)) : std::string(slotText(slot)) + " " + path;
+}
+} // namespace
+
+std::string msg_splitFailureText(SplitFailure why, bool shx, const std::string& path,
+                                 int systemError) {
     switch (why) {
-    case SplitCannotOpen:
-        return shx ? SlotShxOpen : -1;
+    case SplitWriteFailed: {
+        // A failure of this computer, not of the file.
+        std::string text = withPath(SlotCliSetNotWritten, appState.workDir);
+        return systemError != 0 ? text + ": " + std::strerror(systemError) : text;
+    }
     case SplitNotSuperfile:
-        return SlotNotSuperfile;
+        return withPath(SlotNotSuperfile, path);
     case SplitDamaged:
-        return SlotFileDamaged;
+        return withPath(SlotFileDamaged, path);
+    case SplitCannotOpen: {
+        if (path.empty())
+            return shx ? slotText(SlotShxOpen) : "";
+        // The plain reason when there is one: a folder, or no such file.
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error))
+            return withPath(SlotCliFileIsFolder, path);
+        if (!std::filesystem::exists(path, error))
+            return withPath(SlotCliFileMissing, path);
+        return withPath(shx ? SlotShxOpen : SlotCliFlashUnreadable, path);
+    }
     default:
-        return -1;
+        return "";
     }
 }
 

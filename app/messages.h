@@ -30,7 +30,11 @@ void msg_log(TextSlot slot);
 std::string msg_fill(TextSlot slot, const std::string& a1 = "", const std::string& a2 = "",
                      const std::string& a3 = "", const std::string& a4 = "");
 
-// The slot whose text names why a split failed, or -1 when no language text names the
-// reason (a flash file that cannot be read as a superfile, an image set that cannot be
-// written): the caller words those itself.
-int msg_splitFailureSlot(SplitFailure why, bool shx);
+// Why a flash file could not be split or read, in the same words for the window, the
+// command line and the jobs. With a path (the command line names what it was given): the
+// reason, then the path; a file that cannot be opened is first called a folder or missing
+// when it is one. Without a path (the window shows the file in its field): the reason
+// alone, "" for a superfile that cannot be opened, which no text names. An image set that
+// cannot be written names the work folder and the system's reason (systemError, 0 for none).
+std::string msg_splitFailureText(SplitFailure why, bool shx, const std::string& path,
+                                 int systemError = 0);

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
+#include "app/block_sizes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,7 +27,7 @@ void app_loadSettings() {
     std::string languagePath = path_join(appState.installPath, language);
     std::string speed;
     appState.writeSpeed =
-        settings_read("WriteSpeed", &speed) == 0 ? std::atoi(speed.c_str()) : 8192;
+        settings_read("WriteSpeed", &speed) == 0 ? std::atoi(speed.c_str()) : DefaultBlockSize;
     // Reading back after writing is on unless switched off with "0".
     std::string verify;
     appState.verifyAfterWrite = settings_read("Verify", &verify) != 0 || verify != "0";

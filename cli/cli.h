@@ -7,7 +7,6 @@
 #include "app/text_slots.h"
 #include "jobs/outcome.h"
 #include "superfile/catalogue.h"
-#include "superfile/split.h"
 
 // What the program's exit status tells a script.
 enum ExitStatus {
@@ -53,7 +52,6 @@ struct CliCommand {
     int (*run)(const CliOptions& options); // an ExitStatus
     const char* usage;                     // synopsis, e.g. "build OUT.sbf [--groups LIST]"
     TextSlot summary;                      // one line for --help
-    bool takesGroups;                      // accepts --groups
 };
 
 extern const CliCommand CliCommands[];
@@ -102,5 +100,3 @@ std::string cli_zshCompletion();
 
 // Prints a usage error (a slot and what it is about) for a command and returns ExitUsage.
 int cli_usageError(const CliOptions& options, int slot, const std::string& detail = "");
-// The message for a flash file that could not be split or read, naming the path.
-std::string cli_splitFailureText(SplitFailure why, bool shx, const std::string& path);

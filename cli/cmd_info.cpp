@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/ui_ops.h"
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
@@ -30,7 +31,7 @@ int cmd_info(const CliOptions& options) {
     FlashFileInfo info;
     SplitFailure why = SplitOk;
     if (flashfile_info(path, &info, &why) != 0) {
-        ui_showMessage(cli_splitFailureText(why, split_isShxName(path), path).c_str(),
+        ui_showMessage(msg_splitFailureText(why, split_isShxName(path), path).c_str(),
                        cli_text(SlotErrorCaption), MessageError);
         return ExitRefused;
     }

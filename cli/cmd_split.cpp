@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,6 @@
 #include "superfile/imageset.h"
 #include "superfile/split.h"
 
-std::string cli_splitFailureText(SplitFailure why, bool shx, const std::string& path) {
-    int slot = msg_splitFailureSlot(why, shx);
-    if (slot >= 0)
-        return std::string(cli_text(slot)) + " " + path;
-    if (why == SplitWriteFailed)
-        return std::string(cli_text(SlotCliSetNotWritten)) + " " + appState.workDir;
-    // Say the plain reason when there is one: no such file, or a folder.
-    std::error_code error;
-    int unreadable = std::filesystem::is_directory(path, error) ? SlotCliFileIsFolder
-                     : !std::filesystem::exists(path, error)    ? SlotCliFileMissing
-                                                                : SlotCliFlashUnreadable;
-    return std::string(cli_text(unreadable)) + " " + path;
-}
-
 int cmd_split(const CliOptions& options) {
     if (options.args.size() != 1)
         return cli_usageError(options, SlotCliErrOneFlashFile);
@@ -39,7 +24,7 @@ int cmd_split(const CliOptions& options) {
     int result =
         shx ? shx_split(path, appState.workDir, &why) : sbf_split(path, appState.workDir, &why);
     if (result != 0) {
-        ui_showMessage(cli_splitFailureText(why, shx, path).c_str(), cli_text(SlotErrorCaption),
+        ui_showMessage(msg_splitFailureText(why, shx, path).c_str(), cli_text(SlotErrorCaption),
                        MessageError);
         ui_showMessage(cli_text(SlotSplitFailed), cli_text(SlotWarningCaption), MessageWarning);
         return ExitRefused;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/block_sizes.h"
 #include "cli/cli.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
@@ -22,6 +23,19 @@ const ExitRow ExitRows[] = {
 
 const char* summaryOf(const CliCommand& command) {
     return cli_text(command.summary);
+}
+
+// Whether the list line after the options says what the row means (--groups LIST).
+bool describedByListLine(const CliOption& option) {
+    return option.slot == SlotCliListLine;
+}
+
+bool takesList(const CliCommand& command) {
+    for (int i = 0; i < CliOptionCount; ++i)
+        if (describedByListLine(CliOptionTable[i]) &&
+            cli_listHas(CliOptionTable[i].commands, command.name))
+            return true;
+    return false;
 }
 
 std::string optionSynopsis(const CliOption& option) {
@@ -86,7 +100,8 @@ std::string optionLines(const CliCommand* command) {
     for (int i = 0; i < CliOptionCount; ++i) {
         const CliOption& option = CliOptionTable[i];
         const char* usedBy = option.usedBy ? option.usedBy : option.commands;
-        if (command && usedBy && !cli_listHas(usedBy, command->name))
+        if (describedByListLine(option) ||
+            (command && usedBy && !cli_listHas(usedBy, command->name)))
             continue;
         std::string right = cli_format(option.slot, cli_programName());
         // Rows every command takes say in their own words which commands use them.
@@ -140,7 +155,7 @@ std::string cli_commandHelp(const CliCommand& command) {
                                0, 2);
     text += "  " + wrapped(summaryOf(command), 2, 2);
     text += optionLines(&command);
-    if (command.takesGroups)
+    if (takesList(command))
         text += wrapped(cli_text(SlotCliListLine), 0, 2);
     return text + exitLines();
 }
@@ -174,6 +189,8 @@ std::string cli_manPage(const char* version) {
     page += ".SH OPTIONS\n";
     for (int i = 0; i < CliOptionCount; ++i) {
         const CliOption& option = CliOptionTable[i];
+        if (describedByListLine(option))
+            continue;
         std::string text = cli_format(option.slot, "vantrel");
         const char* usedBy = option.usedBy ? option.usedBy : option.commands;
         if (usedBy)
@@ -206,8 +223,9 @@ std::string cli_manPage(const char* version) {
             ".TP\n.I $XDG_DATA_HOME/vantrel/Default.ldr\nA user's own RAM loader.\n"
             ".TP\n.I $XDG_CONFIG_HOME/vantrel/settings\n"
             "Settings, one per line: InstallPath=DIR (the installation folder), Language=FILE "
-            "(en, it, a language file or a path), WriteSpeed=N (8192, 4096 or 1280), Verify=1 "
-            "or 0 (read back after an update; default 1).\n"
+            "(en, it, a language file or a path), WriteSpeed=N (" +
+            blocksize_list(", ", " or ") +
+            "), Verify=1 or 0 (read back after an update; default 1).\n"
             ".TP\n.I /usr/lib/udev/rules.d/70\\-vantrel.rules\n"
             "Gives the logged\\-in user (uaccess) and the group plugdev the phone in flash mode "
             "(22b8:1801).\n"
@@ -264,7 +282,7 @@ std::string optionNames(bool valued) {
         if (option.shortName)
             names += std::string(" ") + option.shortName;
     }
-    return valued ? names + " --groups" : names;
+    return names;
 }
 
 // A description inside zsh's brackets and single quotes.
@@ -303,7 +321,9 @@ std::string cli_bashCompletion() {
            "    case $prev in\n"
            "    --install-dir|--work-dir) _vantrel_names -d; return ;;\n"
            "    --log|--language) _vantrel_names -f; return ;;\n"
-           "    --block-size) COMPREPLY=($(compgen -W '8192 4096 1280' -- \"$cur\")); return ;;\n"
+           "    --block-size) COMPREPLY=($(compgen -W '" +
+           blocksize_list(" ", " ") +
+           "' -- \"$cur\")); return ;;\n"
            "    " +
            valuedCase +
            ") return ;;\n"
@@ -350,10 +370,12 @@ std::string cli_zshCompletion() {
                      (value == "DIR"    ? "_files -/"
                       : value == "FILE" ? "_files"
                       : value == "LANG" ? "(en it)"
-                      : value == "N"    ? "(8192 4096 1280)"
+                      : value == "N"    ? "(" + blocksize_list(" ", " ") + ")"
                                         : " ");
         }
-        std::string described = "[" + zshText(cli_format(option.slot, "vantrel")) + "]" + action;
+        std::string about =
+            describedByListLine(option) ? "code groups" : cli_format(option.slot, "vantrel");
+        std::string described = "[" + zshText(about) + "]" + action;
         // zsh expands {-q,--quiet} outside the quotes into both names.
         if (option.shortName)
             script += "    {" + std::string(option.shortName) + "," + option.name + "}'" +
@@ -361,7 +383,7 @@ std::string cli_zshCompletion() {
         else
             script += "    '" + std::string(option.name) + described + "' \\\n";
     }
-    script += "    '--groups[code groups]:LIST: ' \\\n    '1:command:((";
+    script += "    '1:command:((";
     for (int i = 0; i < CliCommandCount; ++i)
         script += std::string(i ? " " : "") + CliCommands[i].name + "\\:\"" +
                   zshText(cli_text(CliCommands[i].summary)) + "\"";

@@ -9,25 +9,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/output.h"
-
-const CliOption CliOptionTable[] = {
-    {"--install-dir", nullptr, "DIR", SlotCliOptInstallDir, nullptr},
-    {"--work-dir", nullptr, "DIR", SlotCliOptWorkDir, nullptr, "update backup split build"},
-    {"--language", nullptr, "LANG", SlotCliOptLanguage, nullptr},
-    {"--block-size", nullptr, "N", SlotCliOptBlockSize, nullptr, "update"},
-    {"--wait", nullptr, "SECONDS", SlotCliOptWait, nullptr, "update backup"},
-    {"--device", nullptr, "BUS:DEV", SlotCliOptDevice, "update backup monitor"},
-    {"--json", nullptr, nullptr, SlotCliOptJson, "devices"},
-    {"--once", nullptr, nullptr, SlotCliOptOnce, "monitor"},
-    {"--force", nullptr, nullptr, SlotCliOptForce, "update backup build convert"},
-    {"--no-verify", nullptr, nullptr, SlotCliOptNoVerify, "update"},
-    {"--quiet", "-q", nullptr, SlotCliOptQuiet, nullptr},
-    {"--verbose", "-v", nullptr, SlotCliOptVerbose, nullptr},
-    {"--log", nullptr, "FILE", SlotCliOptLog, nullptr},
-    {"--help", "-h", nullptr, SlotCliOptHelp, nullptr},
-    {"--version", "-V", nullptr, SlotCliOptVersion, nullptr},
-};
-const int CliOptionCount = sizeof CliOptionTable / sizeof CliOptionTable[0];
+#include "app/block_sizes.h"
 
 namespace {
 
@@ -50,15 +32,6 @@ void selectAllOffered(CodeGroupSelection* selection) {
         selection_set(selection, OfferedGroups[row]);
 }
 
-const CliOption* findOption(const std::string& name) {
-    for (int i = 0; i < CliOptionCount; ++i) {
-        const CliOption& option = CliOptionTable[i];
-        if (name == option.name || (option.shortName && name == option.shortName))
-            return &option;
-    }
-    return nullptr;
-}
-
 int fail(CliOptions* options, int slot, const std::string& detail = "") {
     options->errorSlot = slot;
     options->errorDetail = detail;
@@ -74,56 +47,82 @@ bool isDeviceName(const std::string& text) {
            parseNumber(text.substr(colon + 1), 0, 999, &number) == 0;
 }
 
-// Applies one option and its value; 0 or -1.
-int applyOption(CliOptions* options, const std::string& name, const std::string& value) {
-    if (name == "--install-dir" || name == "--work-dir" || name == "--language" ||
-        name == "--log") {
-        if (value.empty())
-            return fail(options, SlotCliErrNeedsValue, name);
-        (name == "--install-dir" ? options->installDir
-         : name == "--work-dir"  ? options->workDir
-         : name == "--language"  ? options->language
-                                 : options->logFile) = value;
-    } else if (name == "--block-size") {
-        if (parseNumber(value, 1, 1 << 20, &options->blockSize) != 0 ||
-            (options->blockSize != 8192 && options->blockSize != 4096 &&
-             options->blockSize != 1280))
-            return fail(options, SlotCliErrBlockSize);
-    } else if (name == "--wait") {
-        if (parseNumber(value, -1, 86400, &options->waitSeconds) != 0)
-            return fail(options, SlotCliErrWait);
-    } else if (name == "--device") {
-        if (!isDeviceName(value))
-            return fail(options, SlotCliErrDevice);
-        options->device = value;
-    } else if (name == "--groups") {
-        if (cli_parseGroups(value, &options->groups) != 0)
-            return fail(options, SlotCliErrGroups);
-        options->groupsGiven = true;
-    }
+// What the rows set.
+template <bool CliOptions::*Field>
+int setFlag(CliOptions* options, const char*, const std::string&) {
+    options->*Field = true;
     return 0;
 }
 
-void setFlag(CliOptions* options, const std::string& name) {
-    if (name == "--help")
-        options->help = true;
-    else if (name == "--version")
-        options->version = true;
-    else if (name == "--json")
-        options->json = true;
-    else if (name == "--once")
-        options->once = true;
-    else if (name == "--quiet")
-        options->quiet = true;
-    else if (name == "--verbose")
-        options->verbose = true;
-    else if (name == "--force")
-        options->force = true;
-    else if (name == "--no-verify")
-        options->noVerify = true;
+template <std::string CliOptions::*Field>
+int setText(CliOptions* options, const char* name, const std::string& value) {
+    if (value.empty())
+        return fail(options, SlotCliErrNeedsValue, name);
+    options->*Field = value;
+    return 0;
+}
+
+int setBlockSize(CliOptions* options, const char*, const std::string& value) {
+    if (parseNumber(value, 1, 1 << 20, &options->blockSize) != 0 ||
+        !blocksize_isAllowed(options->blockSize))
+        return fail(options, SlotCliErrBlockSize);
+    return 0;
+}
+
+int setWait(CliOptions* options, const char*, const std::string& value) {
+    if (parseNumber(value, -1, 86400, &options->waitSeconds) != 0)
+        return fail(options, SlotCliErrWait);
+    return 0;
+}
+
+int setDevice(CliOptions* options, const char*, const std::string& value) {
+    if (!isDeviceName(value))
+        return fail(options, SlotCliErrDevice);
+    options->device = value;
+    return 0;
+}
+
+int setGroups(CliOptions* options, const char*, const std::string& value) {
+    if (cli_parseGroups(value, &options->groups) != 0)
+        return fail(options, SlotCliErrGroups);
+    options->groupsGiven = true;
+    return 0;
 }
 
 } // namespace
+
+const CliOption CliOptionTable[] = {
+    {"--install-dir", nullptr, "DIR", SlotCliOptInstallDir, nullptr,
+     setText<&CliOptions::installDir>},
+    {"--work-dir", nullptr, "DIR", SlotCliOptWorkDir, nullptr, setText<&CliOptions::workDir>,
+     "update backup split build"},
+    {"--language", nullptr, "LANG", SlotCliOptLanguage, nullptr, setText<&CliOptions::language>},
+    {"--block-size", nullptr, "N", SlotCliOptBlockSize, nullptr, setBlockSize, "update"},
+    {"--wait", nullptr, "SECONDS", SlotCliOptWait, nullptr, setWait, "update backup"},
+    {"--device", nullptr, "BUS:DEV", SlotCliOptDevice, "update backup monitor", setDevice},
+    {"--json", nullptr, nullptr, SlotCliOptJson, "devices", setFlag<&CliOptions::json>},
+    {"--once", nullptr, nullptr, SlotCliOptOnce, "monitor", setFlag<&CliOptions::once>},
+    {"--force", nullptr, nullptr, SlotCliOptForce, "update backup build convert",
+     setFlag<&CliOptions::force>},
+    {"--no-verify", nullptr, nullptr, SlotCliOptNoVerify, "update", setFlag<&CliOptions::noVerify>},
+    {"--quiet", "-q", nullptr, SlotCliOptQuiet, nullptr, setFlag<&CliOptions::quiet>},
+    {"--verbose", "-v", nullptr, SlotCliOptVerbose, nullptr, setFlag<&CliOptions::verbose>},
+    {"--log", nullptr, "FILE", SlotCliOptLog, nullptr, setText<&CliOptions::logFile>},
+    {"--help", "-h", nullptr, SlotCliOptHelp, nullptr, setFlag<&CliOptions::help>},
+    {"--version", "-V", nullptr, SlotCliOptVersion, nullptr, setFlag<&CliOptions::version>},
+    // Last, as the completions list it after the others.
+    {"--groups", nullptr, "LIST", SlotCliListLine, "backup build", setGroups},
+};
+const int CliOptionCount = sizeof CliOptionTable / sizeof CliOptionTable[0];
+
+const CliOption* cli_findOption(const std::string& name) {
+    for (int i = 0; i < CliOptionCount; ++i) {
+        const CliOption& option = CliOptionTable[i];
+        if (name == option.name || (option.shortName && name == option.shortName))
+            return &option;
+    }
+    return nullptr;
+}
 
 bool cli_listHas(const char* list, const char* word) {
     if (!list)
@@ -182,15 +181,15 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options) {
         // Short flags may be bundled: -qv is -q -v.
         if (arg[1] != '-' && arg.size() > 2) {
             for (size_t k = 1; k < arg.size(); ++k) {
-                const CliOption* flag = findOption(std::string("-") + arg[k]);
+                const CliOption* flag = cli_findOption(std::string("-") + arg[k]);
                 if (!flag || flag->value)
                     return fail(options, SlotCliErrUnknownOption, arg);
                 options->given.push_back(flag->name);
-                setFlag(options, flag->name);
+                flag->set(options, flag->name, "");
             }
             continue;
         }
-        // "--name VALUE" or "--name=VALUE"; --groups is the commands' own.
+        // "--name VALUE" or "--name=VALUE".
         std::string name = arg, value;
         size_t equals = arg.find('=');
         bool inlineValue = equals != std::string::npos && arg.rfind("--", 0) == 0;
@@ -198,23 +197,19 @@ int cli_parseOptions(int argc, char** argv, CliOptions* options) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        const CliOption* option = findOption(name);
-        if (!option && name != "--groups")
+        const CliOption* option = cli_findOption(name);
+        if (!option)
             return fail(options, SlotCliErrUnknownOption, name);
-        std::string longName = option ? option->name : "--groups";
-        options->given.push_back(longName);
-        if (option && !option->value) {
+        options->given.push_back(option->name);
+        if (!option->value) {
             if (inlineValue)
                 return fail(options, SlotCliErrUnknownOption, arg);
-            setFlag(options, longName);
-            continue;
-        }
-        if (!inlineValue) {
+        } else if (!inlineValue) {
             if (i + 1 >= argc)
-                return fail(options, SlotCliErrNeedsValue, longName);
+                return fail(options, SlotCliErrNeedsValue, option->name);
             value = argv[++i];
         }
-        if (applyOption(options, longName, value) != 0)
+        if (option->set(options, option->name, value) != 0)
             return -1;
     }
     return 0;
@@ -229,12 +224,7 @@ const CliCommand* cli_findCommand(const std::string& name) {
 
 std::string cli_optionNotFor(const CliOptions& options, const CliCommand& command) {
     for (const std::string& name : options.given) {
-        if (name == "--groups") {
-            if (!command.takesGroups)
-                return name;
-            continue;
-        }
-        const CliOption* option = findOption(name);
+        const CliOption* option = cli_findOption(name);
         if (option && option->commands && !cli_listHas(option->commands, command.name))
             return name;
     }

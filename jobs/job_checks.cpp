@@ -1,12 +1,13 @@
 #include "jobs/job_checks.h"
 
 #include "app/app_state.h"
+#include "app/block_sizes.h"
 #include "app/messages.h"
 #include "jobs/job_messages.h"
 #include "platform/platform.h"
 
 int job_checkBlockSize(int blockSize) {
-    if (blockSize == 8192 || blockSize == 4096 || blockSize == 1280)
+    if (blocksize_isAllowed(blockSize))
         return 0;
     msg_error(SlotBadBlockSize);
     return -1;

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-// The block size must be one the Options offer (8192, 4096 or 1280), as --block-size is.
+// The block size must be one the Options offer (BlockSizeChoices), as --block-size is.
 // 0, or -1 after the message.
 int job_checkBlockSize(int blockSize);
 // Paths the job uses must fit what the system takes (path_maxLength). 0, or -1 after the

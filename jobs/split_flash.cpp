@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -54,15 +53,15 @@ int job_splitFlashFile(const std::string& path, SplitFailure* reason) {
         removeWrittenSet(appState.workDir, began);
         if (reason)
             *reason = why;
-        msg_errorWithPath(SlotCliSetNotWritten, appState.workDir + ": " + std::strerror(error));
+        msg_errorText(msg_splitFailureText(why, shx, "", error).c_str());
         return -1;
     }
     // The superfile splitter has no messages of its own; a damaged file earns one so the
     // user learns that nothing of it reached the phone.
     if (reason)
         *reason = why;
-    int slot = msg_splitFailureSlot(why, shx);
-    if (slot >= 0 && (shx || why == SplitDamaged))
-        msg_error(static_cast<TextSlot>(slot));
+    std::string text = msg_splitFailureText(why, shx, "");
+    if (!text.empty() && (shx || why == SplitDamaged))
+        msg_errorText(text.c_str());
     return -1;
 }

@@ -9,6 +9,7 @@
 
 #include "superfile/check_internal.h"
 #include "superfile/checksum.h"
+#include "superfile/hex_digit.h"
 #include "superfile/layout.h"
 
 namespace {
@@ -16,23 +17,6 @@ namespace {
 constexpr size_t MaxLine = 65536;
 constexpr size_t MaxRecordBytes = 256; // the count byte and up to 255 bytes behind it
 constexpr size_t SinkPiece = 10240;
-
-struct HexTable {
-    int8_t value[256];
-    constexpr HexTable() : value() {
-        for (int i = 0; i < 256; ++i)
-            value[i] = -1;
-        for (int i = 0; i < 10; ++i)
-            value['0' + i] = int8_t(i);
-        for (int i = 0; i < 6; ++i)
-            value['A' + i] = int8_t(10 + i);
-    }
-};
-constexpr HexTable hexTable;
-
-inline int hexValue(char c) {
-    return hexTable.value[static_cast<unsigned char>(c)];
-}
 
 struct Line {
     const char* text;
@@ -114,7 +98,7 @@ enum DecodeProblem { DecodeOk, DecodeLowerHex, DecodeNotHex, DecodeOdd, DecodeCo
 DecodeProblem decodeRecord(const char* text, size_t length, uint8_t* bytes, size_t* count,
                            size_t* column) {
     for (size_t i = 2; i < length; ++i)
-        if (hexValue(text[i]) < 0) {
+        if (hex_digitValue(text[i]) < 0) {
             *column = i;
             return text[i] >= 'a' && text[i] <= 'f' ? DecodeLowerHex : DecodeNotHex;
         }
@@ -123,7 +107,7 @@ DecodeProblem decodeRecord(const char* text, size_t length, uint8_t* bytes, size
     size_t pairs = (length - 2) / 2;
     size_t decoded = pairs < MaxRecordBytes ? pairs : MaxRecordBytes;
     for (size_t i = 0; i < decoded; ++i)
-        bytes[i] = uint8_t(hexValue(text[2 + 2 * i]) << 4 | hexValue(text[3 + 2 * i]));
+        bytes[i] = uint8_t(hex_digitValue(text[2 + 2 * i]) << 4 | hex_digitValue(text[3 + 2 * i]));
     *count = pairs;
     return size_t(bytes[0]) + 1 == pairs ? DecodeOk : DecodeCount;
 }

@@ -5,27 +5,10 @@
 #include <memory>
 
 #include "platform/file.h"
+#include "superfile/hex_digit.h"
 #include "superfile/layout.h"
 
 namespace {
-
-// Digit values of '0'..'9' and 'A'..'F'; -1 for everything else, lower-case letters too.
-struct HexTable {
-    int8_t value[256];
-    constexpr HexTable() : value() {
-        for (int i = 0; i < 256; ++i)
-            value[i] = -1;
-        for (int i = 0; i < 10; ++i)
-            value['0' + i] = int8_t(i);
-        for (int i = 0; i < 6; ++i)
-            value['A' + i] = int8_t(10 + i);
-    }
-};
-constexpr HexTable hexTable;
-
-inline int hexDigit(char c) {
-    return hexTable.value[static_cast<unsigned char>(c)];
-}
 
 int fail(ShxParser* parser, SplitFailure why) {
     parser->failure = why;
@@ -60,7 +43,7 @@ int putByte(ShxParser* parser, uint8_t byte) {
 int feedData(ShxParser* parser, const char* text, size_t length, size_t* at) {
     size_t i = *at;
     if (parser->highNibble >= 0 && i < length) {
-        int low = hexDigit(text[i++]);
+        int low = hex_digitValue(text[i++]);
         if (low < 0)
             return fail(parser, SplitDamaged);
         int high = parser->highNibble;
@@ -80,8 +63,8 @@ int feedData(ShxParser* parser, const char* text, size_t length, size_t* at) {
         uint8_t* out = parser->output + parser->fill;
         int bad = 0;
         for (size_t k = 0; k < pairs; ++k) {
-            int high = hexTable.value[in[2 * k]];
-            int low = hexTable.value[in[2 * k + 1]];
+            int high = hex_digitValue(char(in[2 * k]));
+            int low = hex_digitValue(char(in[2 * k + 1]));
             bad |= high | low;
             out[k] = uint8_t(high << 4 | low);
         }
@@ -94,7 +77,7 @@ int feedData(ShxParser* parser, const char* text, size_t length, size_t* at) {
             return fail(parser, SplitWriteFailed);
     }
     if (parser->remaining > 0 && i < length) {
-        int high = hexDigit(text[i++]);
+        int high = hex_digitValue(text[i++]);
         if (high < 0)
             return fail(parser, SplitDamaged);
         parser->highNibble = high;
@@ -153,7 +136,7 @@ int shx_parserFeed(ShxParser* parser, const char* text, size_t length) {
         case ShxCount:
         case ShxAddress:
         case ShxChecksum: {
-            int digit = hexDigit(text[i++]);
+            int digit = hex_digitValue(text[i++]);
             if (digit < 0)
                 return fail(parser, SplitDamaged);
             parser->value = parser->value << 4 | uint32_t(digit);

@@ -22,6 +22,8 @@ namespace {
 // Set when the save dialog has taken the backup's target (asking itself before an existing
 // file is replaced); a backup that starts uses it up, so the next start asks again.
 bool targetConfirmed = false;
+// The control the focus went to when a focused start button was locked, until the job ends.
+HWND focusHandedTo = nullptr;
 WNDPROC logPaneProc = nullptr;
 
 const char* slot(TextSlot n) {
@@ -182,9 +184,9 @@ void onCommand(HWND window, HWND control) {
         bool focused = GetFocus() == control;
         ui_setJobRunning(true);
         // A disabled button holds no keyboard focus: hand it on to the next control.
+        focusHandedTo = focused ? GetNextDlgTabItem(window, control, FALSE) : nullptr;
         if (focused)
-            SendMessageA(window, WM_NEXTDLGCTL,
-                         reinterpret_cast<WPARAM>(GetNextDlgTabItem(window, control, FALSE)), TRUE);
+            SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focusHandedTo), TRUE);
         // The job copies selectedFile (and the ticked rows) here, on this thread, so a
         // file chosen while it runs cannot change what it works on.
         int started = appState.currentPanel == 0 ? update_start() : backup_start();
@@ -273,6 +275,16 @@ INT_PTR CALLBACK main_dialogProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_APP_APPENDLOG:
         appendLog(window, reinterpret_cast<const char*>(lParam));
         return TRUE;
+    case WM_APP_JOBENDED: {
+        // Back to the start button, unless the user has put the focus somewhere else since.
+        HWND focus = GetFocus();
+        HWND start = main_control(IDC_MAIN_START);
+        if (focusHandedTo != nullptr && (focus == nullptr || focus == focusHandedTo) &&
+            IsWindowEnabled(start))
+            SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(start), TRUE);
+        focusHandedTo = nullptr;
+        return TRUE;
+    }
     case WM_CTLCOLORSTATIC:
         // The read-only log pane keeps the white ground of a text to read.
         if (reinterpret_cast<HWND>(lParam) == main_control(IDC_MAIN_LOG)) {

@@ -7,6 +7,8 @@
 // Sent by a worker to the main window so that the window thread does a change that
 // takes more than one message in one step (lParam: the text).
 #define WM_APP_APPENDLOG (WM_APP + 1)
+// Posted when a job has ended, so that the window thread hands the keyboard focus back.
+#define WM_APP_JOBENDED (WM_APP + 2)
 
 // Entry of the window program: settings, main window, device monitor, message loop.
 int app_run(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showMode);

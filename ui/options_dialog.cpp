@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/block_sizes.h"
 #include "platform/platform.h"
 #include "ui/buttons/buttons.h"
 #include "ui/main_window.h"
@@ -16,10 +17,6 @@ namespace {
 
 // File names and entry texts are handled up to this many characters.
 constexpr size_t EntryLimit = 127;
-// The values stored for the write-speed entries 0, 1 and 2 (texts: SpeedSlots).
-const char* const SpeedValues[3] = {"8192", "4096", "1280"};
-const int SpeedNumbers[3] = {8192, 4096, 1280};
-const TextSlot SpeedSlots[3] = {SlotSpeedFast, SlotSpeedNormal, SlotSpeedSafe};
 
 const char* slot(TextSlot n) {
     return appState.texts.slots[n];
@@ -68,8 +65,9 @@ void selectWriteSpeed(HWND dialog) {
     if (settings_read("WriteSpeed", &value) != 0)
         return; // nothing stored: keep the block size in use and select nothing
     int number = std::atoi(value.substr(0, 255).c_str());
-    for (int entry = 0; entry < 3; ++entry)
-        if (number == SpeedNumbers[entry])
+    // The write-speed entries are BlockSizeChoices, in its order.
+    for (int entry = 0; entry < BlockSizeChoiceCount; ++entry)
+        if (number == BlockSizeChoices[entry].bytes)
             SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_SETCURSEL, entry, 0);
     // Opening the dialog makes the stored write speed the one in use, even on cancel.
     appState.writeSpeed = number;
@@ -83,8 +81,8 @@ void initDialog(HWND dialog) {
     btn_setIcons(GetDlgItem(dialog, IDC_OPT_CANCEL), IDI_CANCEL, 0, 24, 24);
     btn_subclassDlgItem(dialog, IDC_OPT_APPLY, slot(SlotApply));
     btn_setIcons(GetDlgItem(dialog, IDC_OPT_APPLY), IDI_APPLY, 0, 24, 24);
-    for (TextSlot s : SpeedSlots) {
-        std::string text = std::string(slot(s)).substr(0, EntryLimit);
+    for (const BlockSizeChoice& choice : BlockSizeChoices) {
+        std::string text = std::string(slot(choice.label)).substr(0, EntryLimit);
         SendDlgItemMessageA(dialog, IDC_OPT_SPEED_LIST, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(text.c_str()));
     }
@@ -105,9 +103,9 @@ void apply(HWND dialog) {
     if (selectedText(dialog, IDC_OPT_LANGUAGE_LIST, &text))
         settings_write("Language", text.c_str());
     if (selectedText(dialog, IDC_OPT_SPEED_LIST, &text)) {
-        for (int entry = 0; entry < 3; ++entry) {
-            if (text == std::string(slot(SpeedSlots[entry])).substr(0, EntryLimit)) {
-                settings_write("WriteSpeed", SpeedValues[entry]);
+        for (const BlockSizeChoice& choice : BlockSizeChoices) {
+            if (text == std::string(slot(choice.label)).substr(0, EntryLimit)) {
+                settings_write("WriteSpeed", std::to_string(choice.bytes).c_str());
                 break;
             }
         }

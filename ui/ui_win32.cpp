@@ -144,4 +144,7 @@ void ui_setJobRunning(bool running) {
         EnableWindow(main_control(backup ? IDC_MAIN_BACK : IDC_MAIN_FORWARD), TRUE);
     }
     EnableWindow(main_control(IDC_MAIN_START), !running);
+    // Focus belongs to the window thread; this may run on the job's.
+    if (!running)
+        PostMessageA(static_cast<HWND>(appState.mainWindow), WM_APP_JOBENDED, 0, 0);
 }

@@ -129,6 +129,14 @@ TEST(UpdateJob, WritesTheChosenFileAndRefusesToCloseMeanwhile) {
     EXPECT_EQ(app.waitForExit(10000), 0);
 }
 
+// The control of the window's thread that has the keyboard focus.
+HWND focusedControl(const VantrelProcess& app) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(app.main(), nullptr);
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
 TEST(UpdateJob, RefusesADamagedFileWithWhatIsWrongAndSendsNothing) {
     std::string folder = makeInstallFolder("refused");
     registrySet("LastPanel", "0");
@@ -146,11 +154,18 @@ TEST(UpdateJob, RefusesADamagedFileWithWhatIsWrongAndSendsNothing) {
     std::string text, caption;
     ASSERT_TRUE(app.answerMessageBox(&text, &caption, 20000));
     EXPECT_EQ(text.rfind(slotText(SlotFileCheckFailed), 0), 0u) << text;
-    EXPECT_TRUE(contains(text, "the header says 5 records, the file holds 2")) << text;
+    // The finding in the language of the window, its values in place.
+    std::string finding = slotText(SlotCheckCountDiffers);
+    finding.replace(finding.find("%1"), 2, "5");
+    finding.replace(finding.find("%2"), 2, "2");
+    EXPECT_TRUE(contains(text, finding)) << text;
     // ... and what to do about it.
     EXPECT_TRUE(contains(text, slotText(SlotDamagedAdvice))) << text;
     EXPECT_EQ(caption, slotText(23));
     EXPECT_TRUE(waitUntil([&] { return jobControlsEnabled(app, IDC_MAIN_FORWARD); }, 5000));
+    // The pressed start button had the focus; it has it again for the next try.
+    EXPECT_TRUE(
+        waitUntil([&] { return focusedControl(app) == app.control(IDC_MAIN_START); }, 5000));
     // Refused before the loader upload: its log line never came.
     EXPECT_FALSE(contains(app.text(app.control(IDC_MAIN_LOG)), slotText(15)));
 }

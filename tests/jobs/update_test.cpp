@@ -341,9 +341,10 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
         for (size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(texts[i].substr(0, c.messages[i].size()), c.messages[i]) << c.file;
         // A refusal of the check ends with what to do about the file.
-        if (c.messages[0].rfind(slotText(SlotFileCheckFailed), 0) == 0)
+        if (c.messages[0].rfind(slotText(SlotFileCheckFailed), 0) == 0) {
             EXPECT_NE(texts[0].find("\n" + slotText(SlotDamagedAdvice) + "|"), std::string::npos)
                 << texts[0];
+        }
         EXPECT_TRUE(seen.log.empty()) << c.file;
         EXPECT_EQ(seen.jobRunning, (std::vector<bool>{true, false}));
     }
@@ -507,8 +508,10 @@ TEST_F(UpdateTest, FailedEraseStepStopsBeforeAnyImageAndKeepsTheSet) {
         names.erase(std::remove(names.begin(), names.end(), "RQSW"), names.end());
         ASSERT_FALSE(names.empty());
         EXPECT_EQ(std::count(names.begin(), names.end(), "RESTART"), 0);
-        if (c.fault != SimFault::FailWrite)  // a failed write leaves no frame on the wire
-            EXPECT_EQ(names.back(), c.name); // nothing after the failed command
+        // A failed write leaves no frame on the wire; else nothing after the failed command.
+        if (c.fault != SimFault::FailWrite) {
+            EXPECT_EQ(names.back(), c.name);
+        }
         EXPECT_TRUE(setRemains());
         UiRecording r = recorder_snapshot();
         EXPECT_EQ(std::count(r.log.begin(), r.log.end(), slotText(SlotEraseDone)), 0);

@@ -8,8 +8,8 @@ constexpr int ButtonPart = 1;
 
 namespace {
 
-// The icon's pixels as 32-bit BGRA rows, top row first; false when they cannot be read.
-bool iconPixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>* pixels) {
+// 32-bit BGRA rows, top row first.
+BITMAPINFO topDownInfo(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -17,6 +17,12 @@ bool iconPixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>* pi
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// The icon's pixels as 32-bit BGRA rows, top row first; false when they cannot be read.
+bool iconPixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>* pixels) {
+    BITMAPINFO info = topDownInfo(width, height);
     pixels->assign(static_cast<size_t>(width) * height, 0);
     HDC screen = GetDC(nullptr);
     int rows = GetDIBits(screen, bitmap, 0, height, pixels->data(), &info, DIB_RGB_COLORS);
@@ -51,13 +57,7 @@ void drawGreyed(HDC dc, HICON icon, int x, int y) {
                 unsigned c = grey * alpha / 255; // premultiplied for AlphaBlend
                 pixels[i] = (alpha << 24) | (c << 16) | (c << 8) | c;
             }
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof info.bmiHeader;
-            info.bmiHeader.biWidth = width;
-            info.bmiHeader.biHeight = -height;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
+            BITMAPINFO info = topDownInfo(width, height);
             void* bits = nullptr;
             HBITMAP grey = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
             HDC source = CreateCompatibleDC(dc);
