@@ -26,8 +26,20 @@
         return decoder.decode(heap.subarray(pointer, end));
     }
     const text = (slot) => cpText(M._web_text(slot)).replace(/&(.)/g, "$1");
-    // A text by its slot's name, with %1, %2... filled in.
-    const say = (name, ...values) => text(M.ccall("web_slot", "number", ["string"], [name]))
+    // A text by its slot's name, with %1, %2... filled in. The slot is looked up by a plain
+    // call, never ccall: a text may be needed while a job waits inside the core, and ccall
+    // would then take over the waiting job's completion.
+    const slots = {};
+    function slotOf(name) {
+        if (!(name in slots)) {
+            const size = M.lengthBytesUTF8(name) + 1, at = M._malloc(size);
+            M.stringToUTF8(name, at, size);
+            slots[name] = M._web_slot(at);
+            M._free(at);
+        }
+        return slots[name];
+    }
+    const say = (name, ...values) => (slotOf(name) < 0 ? "" : text(slotOf(name)))
         .replace(/%(\d)/g, (all, n) => values[n - 1] !== undefined ? String(values[n - 1]) : all);
     const result = () => cpText(M._web_result());
 
@@ -353,6 +365,7 @@
             M.FS.writeFile(Root + "/" + name, bytes);
         }));
         M.ccall("web_start", "number", ["string"], [Root]);
+        for (const name of ["WebNotOpened", "WebOpenRefused", "WebNoWebUsb", "WebNotChosen", "WebPhoneLeft", "WebSave", "WebFault"]) slotOf(name);
         M.ccall("web_loadLanguage", "number", ["string"], [Root + "/" + currentLanguage()]);
         for (const name of manifest.languages) {
             const option = document.createElement("option");
