@@ -21,5 +21,7 @@ parts+=(scripts/test-sanitizers.sh scripts/test-windows.sh scripts/test-packages
 parts+=(scripts/fuzz.sh)
 for part in "${parts[@]}"; do
     echo "== $part"
+    began=$SECONDS
     bash "$part"
+    echo "== $part: $((SECONDS - began)) s"
 done
