@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the page: the core in WebAssembly (single-threaded, ASYNCIFY only where it waits
 # on the phone or sleeps) behind the static page of web/, into build/web/dist/.
-# VANTREL_WEB_OUT changes the build folder.
+# VANTREL_WEB_OUT changes the build folder; VANTREL_WEB_NODE=1 also builds the core for Node
+# into build/web/node/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${VANTREL_WEB_OUT:-build/web}
@@ -31,13 +32,22 @@ done
 
 # Only the calls that wait are instrumented: the USB transfers and the sleep.
 imports='["webusbOpen","webusbClose","webusbConfigure","webusbClaim","webusbRelease","webusbClearHalt","webusbWrite","webusbRead","emscripten_sleep"]'
-exports='["_malloc","_free","_web_start","_web_text","_web_loadLanguage","_web_writeSpeed","_web_verify","_web_setOptions","_web_poll","_web_phoneLeft","_web_phoneConnected","_web_update","_web_backup","_web_check","_web_info","_web_convert","_web_result","_web_split","_web_groupRows"]'
-em++ -Oz "${objects[@]}" -o "$dist/vantrel.js" \
-    -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createVantrel \
-    -sASYNCIFY=1 -sASYNCIFY_IMPORTS="$imports" -sASYNCIFY_IGNORE_INDIRECT=0 \
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 \
-    -sEXPORTED_FUNCTIONS="$exports" \
-    -sEXPORTED_RUNTIME_METHODS='["ccall","cwrap","FS","UTF8ToString","stringToUTF8","lengthBytesUTF8"]'
+exports='["_malloc","_free","_web_start","_web_text","_web_slot","_web_loadLanguage","_web_writeSpeed","_web_verify","_web_setOptions","_web_poll","_web_phoneLeft","_web_phoneConnected","_web_update","_web_backup","_web_check","_web_info","_web_convert","_web_result","_web_split","_web_groupRows"]'
+link() { # OUT ENVIRONMENT
+    em++ -Oz "${objects[@]}" -o "$1" \
+        -sENVIRONMENT="$2" -sMODULARIZE=1 -sEXPORT_NAME=createVantrel \
+        -sASYNCIFY=1 -sASYNCIFY_IMPORTS="$imports" -sASYNCIFY_IGNORE_INDIRECT=0 \
+        -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 \
+        -sEXPORTED_FUNCTIONS="$exports" \
+        -sEXPORTED_RUNTIME_METHODS='["ccall","cwrap","FS","UTF8ToString","stringToUTF8","lengthBytesUTF8"]'
+}
+link "$dist/vantrel.js" web
+# The same core for Node, where the USB-stack test runs the page's USB backend on npm's usb.
+if [ "${VANTREL_WEB_NODE:-0}" = 1 ]; then
+    mkdir -p "$out/node"
+    link "$out/node/vantrel.js" node
+    cp web/usb_backend.js "$out/node/"
+fi
 
 cp web/index.html web/style.css web/app.js web/usb_backend.js "$dist/"
 cp lang/*.lng "$dist/lang/"

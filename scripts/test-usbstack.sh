@@ -17,6 +17,11 @@ bash "$root/scripts/setup.sh"
 nice -n 10 cmake --build "$build" -j2 --target vantrel vantrel-gadget >/dev/null
 vantrel=$build/cli/vantrel
 gadget=$build/sim/gadget/vantrel-gadget
+# The page's USB backend under Node: the core built for Node and npm's usb.
+VANTREL_WEB_OUT=$root/build/web VANTREL_WEB_NODE=1 nice -n 10 bash "$root/scripts/build-web.sh" >/dev/null
+if [ ! -d "$root/tests/usbstack/node_modules/usb" ]; then
+    (cd "$root/tests/usbstack" && npm ci --no-audit --no-fund >/dev/null)
+fi
 
 # ---- The kernel: Debian's current one, fetched once and kept in the build folder.
 mkdir -p "$cache/kernel"
@@ -85,7 +90,23 @@ if ! dpkg -S "$libusb" 2>/dev/null | grep -q '^libusb-0.1-4'; then
     echo "vantrel is not linked with Debian's libusb-0.1 ($libusb)" >&2
     exit 1
 fi
+# Node with the libraries it and usb's native part need (Node itself is shared read-only
+# below: it is large, and the guest reads only what it runs).
+node=$(command -v node)
+usb_addon=$(find "$root/tests/usbstack/node_modules/@node-usb" -name '*.node' | head -1)
+[ -n "$usb_addon" ] || { echo "npm's usb has no native part for this machine" >&2; exit 1; }
+for lib in $(env -u LD_LIBRARY_PATH ldd "$node" "$usb_addon" | grep -v ":$" | grep -o '/[^ ]*' | sort -u); do
+    mkdir -p "$stage$(dirname "$lib")"
+    cp -L "$lib" "$stage$lib"
+done
 (cd "$stage" && find . | cpio -o -H newc --quiet) | gzip -1 >"$cache/initramfs.gz"
+nodeshare=$cache/node
+rm -rf "$nodeshare"
+mkdir -p "$nodeshare/core"
+ln -f "$(readlink -f "$node")" "$nodeshare/node" 2>/dev/null || cp "$(readlink -f "$node")" "$nodeshare/node"
+cp -r "$root/tests/usbstack/node_modules" "$root/tests/usbstack/webusb_case.js" "$nodeshare/"
+cp "$root/build/web/node/vantrel.js" "$root/build/web/node/vantrel.wasm" \
+    "$root/build/web/node/usb_backend.js" "$nodeshare/core/"
 
 # ---- The shared folder: inputs in in/, results in results/.
 share=$cache/share
@@ -116,6 +137,7 @@ timeout 600 qemu-system-x86_64 -accel "$accel" -m 1024 -smp 2 -nographic -no-reb
     -kernel "$vmlinuz" -initrd "$cache/initramfs.gz" \
     -append "console=ttyS0 panic=-1 quiet" \
     -virtfs "local,path=$share,mount_tag=share,security_model=none,id=share" \
+    -virtfs "local,path=$nodeshare,mount_tag=node,security_model=none,id=node,readonly=on" \
     >"$cache/console.log" 2>&1 || echo "The guest did not end cleanly (see $cache/console.log)"
 boot_ended=$(date +%s)
 grep -o 'usbstack:.*' "$cache/console.log" | tr -d '\r' || true

@@ -26,6 +26,21 @@
         return decoder.decode(heap.subarray(pointer, end));
     }
     const text = (slot) => cpText(M._web_text(slot)).replace(/&(.)/g, "$1");
+    // A text by its slot's name, with %1, %2... filled in. The slot is looked up by a plain
+    // call, never ccall: a text may be needed while a job waits inside the core, and ccall
+    // would then take over the waiting job's completion.
+    const slots = {};
+    function slotOf(name) {
+        if (!(name in slots)) {
+            const size = M.lengthBytesUTF8(name) + 1, at = M._malloc(size);
+            M.stringToUTF8(name, at, size);
+            slots[name] = M._web_slot(at);
+            M._free(at);
+        }
+        return slots[name];
+    }
+    const say = (name, ...values) => (slotOf(name) < 0 ? "" : text(slotOf(name)))
+        .replace(/%(\d)/g, (all, n) => values[n - 1] !== undefined ? String(values[n - 1]) : all);
     const result = () => cpText(M._web_result());
 
     // Calls into the core run one after another, never inside each other.
@@ -92,21 +107,20 @@
         }
         const found = await core(() => call("web_poll", [askVersion ? 1 : 0]));
         if (found === 2)
-            notice("The phone was found but could not be opened (" + (backend.lastOpenError || "refused") + "). " +
-                   "On Windows the browser needs the WinUSB driver for the phone; close any other program that holds it, then press Connect again.");
+            notice(say("WebNotOpened", backend.lastOpenError || say("WebOpenRefused")));
         else if (found === 1) notice("");
     }
 
     async function connect() {
         if (!usb) {
-            notice("This browser offers no WebUSB. Open the page in a browser that has it (Chrome, Edge, Opera), from https or http://127.0.0.1.");
+            notice(say("WebNoWebUsb"));
             return;
         }
         try {
             backend.add(await usb.requestDevice({ filters: [backend.filter] }));
         } catch (e) {
             if (e && e.name === "NotFoundError") return; // the user closed the chooser
-            notice("No phone could be chosen: " + (e && e.message || e));
+            notice(say("WebNotChosen", e && e.message || e));
             return;
         }
         notice("");
@@ -115,8 +129,7 @@
 
     backend.onChange = (device, came) => {
         if (came) { poll(true); return; }
-        notice("The phone has left the bus (it restarts or powers down after a job, or it was unplugged). " +
-               "When it is back in flash mode, press Connect.");
+        notice(say("WebPhoneLeft"));
         $("status-phone").textContent = text(SlotNoPhone);
         $("status-version").textContent = "";
         core(() => M._web_phoneLeft());
@@ -142,7 +155,7 @@
         const link = $(linkId);
         link.href = downloadUrls[linkId];
         link.download = name;
-        link.textContent = "Save " + name + " (" + bytes.length + " bytes)";
+        link.textContent = say("WebSave", name, bytes.length);
         link.hidden = false;
     }
     function hideDownload(linkId) { $(linkId).hidden = true; $(linkId).removeAttribute("href"); }
@@ -157,17 +170,17 @@
         const path = await putFile(file, "in", "flash");
         if (!path) {
             findings.className = "findings refused";
-            findings.textContent = "Refused: choose a .sbf or .shx file.";
+            findings.textContent = say("WebNotFlashName");
             return;
         }
         const errors = await core(() => call("web_check", [path]));
         const lines = result();
         if (errors > 0) {
             findings.className = "findings refused";
-            findings.textContent = "Refused, this file cannot be written:\n" + lines;
+            findings.textContent = say("WebRefusedFile") + "\n" + lines;
             return;
         }
-        findings.textContent = "File check: " + lines;
+        findings.textContent = say("WebCheckResult") + " " + lines;
         updatePath = path;
         $("update-start").disabled = jobRunning;
     }
@@ -208,25 +221,25 @@
         toolsPath = file ? await putFile(file, "tools", "input") : null;
         toolsName = file ? file.name : "";
         hideDownload("tools-download");
-        $("tools-output").textContent = file && !toolsPath ? "Choose a .sbf or .shx file." : "";
+        $("tools-output").textContent = file && !toolsPath ? say("WebChooseFile") : "";
     }
     async function tool(kind) {
-        if (!toolsPath) { $("tools-output").textContent = "Choose a .sbf or .shx file first."; return; }
+        if (!toolsPath) { $("tools-output").textContent = say("WebChooseFileFirst"); return; }
         hideDownload("tools-download");
         const out = $("tools-output");
         if (kind === "info") {
             const n = await core(() => call("web_info", [toolsPath]));
-            out.textContent = n < 0 ? "Not a flash file that can be read." : toolsName + ": " + n + " images\naddress        length  check\n" + result();
+            out.textContent = n < 0 ? say("WebNotReadable") : say("WebImages", toolsName, n) + "\n" + say("WebImagesHeader") + "\n" + result();
         } else if (kind === "check") {
             const errors = await core(() => call("web_check", [toolsPath]));
-            out.textContent = (errors > 0 ? "Refused: " : "May be written: ") + "\n" + result();
+            out.textContent = say(errors > 0 ? "WebRefused" : "WebMayBeWritten") + "\n" + result();
         } else {
             const ext = extensionOf(toolsPath) === "sbf" ? "shx" : "sbf";
             const target = Root + "/tools/output." + ext;
             const status = await core(() => call("web_convert", [toolsPath, target]));
-            if (status !== 0) { out.textContent = "Not converted: " + result(); return; }
+            if (status !== 0) { out.textContent = say("WebNotConverted") + " " + result(); return; }
             const name = toolsName.replace(/\.(sbf|shx)$/i, "") + "." + ext;
-            out.textContent = "Converted to " + name + ".";
+            out.textContent = say("WebConverted", name);
             offerDownload("tools-download", target, name);
         }
     }
@@ -241,6 +254,10 @@
         set("opt-language-label", 47); set("opt-block-size-label", 48);
         set("opt-speed-fast", 49); set("opt-speed-normal", 50); set("opt-speed-safe", 51);
         set("opt-verify-label", 61); set("verify-label", 61);
+        // The page's own texts: data-text names the slot of an element's text, data-label
+        // the slot of its accessible name.
+        for (const e of document.querySelectorAll("[data-text]")) { const t = say(e.dataset.text); if (t) e.textContent = t; }
+        for (const e of document.querySelectorAll("[data-label]")) { const t = say(e.dataset.label); if (t) e.setAttribute("aria-label", t); }
         if (!M._web_phoneConnected()) $("status-phone").textContent = text(SlotNoPhone);
         document.documentElement.lang = /It/.test(currentLanguage()) ? "it" : "en";
     }
@@ -339,7 +356,7 @@
             onAbort: (what) => {
                 jobRunning = false;
                 setState("error");
-                notice("The program stopped on an internal fault (" + what + "). Reload the page; if a job was running, the phone may need the update again.");
+                notice(M ? say("WebFault", what) : "The program stopped on an internal fault (" + what + "). Reload the page.");
             },
         });
         for (const folder of ["", "/in", "/out", "/tools"]) M.FS.mkdirTree(Root + folder);
@@ -348,6 +365,7 @@
             M.FS.writeFile(Root + "/" + name, bytes);
         }));
         M.ccall("web_start", "number", ["string"], [Root]);
+        for (const name of ["WebNotOpened", "WebOpenRefused", "WebNoWebUsb", "WebNotChosen", "WebPhoneLeft", "WebSave", "WebFault"]) slotOf(name);
         M.ccall("web_loadLanguage", "number", ["string"], [Root + "/" + currentLanguage()]);
         for (const name of manifest.languages) {
             const option = document.createElement("option");
@@ -359,7 +377,7 @@
         buildGroupRows();
         showOptions();
         relabel();
-        if (!usb) notice("This browser offers no WebUSB. Open the page in a browser that has it (Chrome, Edge, Opera), from https or http://127.0.0.1.");
+        if (!usb) notice(say("WebNoWebUsb"));
         else if (await backend.refresh() > 0) await poll(true);
         setInterval(() => { if (!jobRunning) poll(true); }, 2000);
         document.body.dataset.readyMs = String(Math.round(performance.now()));

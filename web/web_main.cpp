@@ -48,6 +48,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_text(int slot) {
     return slot >= 0 && slot < TextSlotCount ? appState.texts.slots[slot] : "";
 }
 
+// The slot of a text by its name in the language files; -1 when there is none.
+EMSCRIPTEN_KEEPALIVE int web_slot(const char* name) {
+    static const char* const names[] = {
+#define TEXT_SLOT(slotName, english) #slotName,
+#include "app/text_list.h"
+#undef TEXT_SLOT
+    };
+    for (int slot = 0; slot < static_cast<int>(sizeof names / sizeof names[0]); ++slot)
+        if (std::strcmp(names[slot], name) == 0)
+            return slot;
+    return -1;
+}
+
 // Loads a language file in place of the texts shown now; 0 or -1.
 EMSCRIPTEN_KEEPALIVE int web_loadLanguage(const char* path) {
     std::memset(&appState.texts, 0, sizeof appState.texts);

@@ -90,4 +90,42 @@ update_case unplugged 8192 "unplug-after 5 BIN"
 version64="R373_G_0E.30.49R_WITH_A_LONG_NAME:FLEX_ROW_OF_EXACTLY_64B"
 monitor_case answer64-zlp "version $version64" 5
 monitor_case answer64-nozlp "version $version64;zlp off" 5
+# The page's USB backend (web/usb_backend.js and the core in WebAssembly) under Node, on
+# npm's usb WebUSB object, against the same gadget phone.
+web_run() { # ARGS...: in the foreground, timed
+    t0=$(uptime_cs)
+    timeout 180 /opt/node/node --no-experimental-fetch /opt/node/webusb_case.js /opt/node/core "$IN" \
+        "$@" >"$R/stdout" 2>"$R/stderr" </dev/null
+    echo $? >"$R/exit"
+    echo $(($(uptime_cs) - t0)) >"$R/centiseconds"
+}
+if [ -x /opt/node/node ]; then
+    # The monitor first, as the page is open before the phone comes: the phone is plugged
+    # once Node shows its first status, and leaves a few seconds later.
+    R=/share/results/web-monitor
+    mkdir -p "$R"
+    /opt/node/node --no-experimental-fetch /opt/node/webusb_case.js /opt/node/core "$IN" monitor 30 \
+        >"$R/stdout" 2>"$R/stderr" </dev/null &
+    watcher=$!
+    for _ in $(seq 600); do
+        grep -q '^status:' "$R/stdout" 2>/dev/null && break
+        sleep 0.1
+    done
+    start_phone web-monitor /tmp/web-monitor.state "attached no;plug-at 500;firmware R373_G_0E.30.49R;flex FLEX_ROW;unplug-at 5000"
+    wait "$watcher"
+    echo $? >"$R/exit"
+    stop_phone
+
+    start_phone web-update-4096 /tmp/web-update-4096.state ""
+    web_run update 4096 "$IN/flash.sbf"
+    stop_phone
+    dump /tmp/web-update-4096.state "$IN/ranges"
+
+    # CG18 back from what the page's update wrote.
+    start_phone web-backup /tmp/web-update-4096.state ""
+    web_run backup 18 "$R/backup.sbf"
+    stop_phone
+    echo "0x11DBF800 2048" >/tmp/cg18
+    dump /tmp/web-update-4096.state /tmp/cg18
+fi
 echo "cases end at $(uptime_cs)"

@@ -13,6 +13,9 @@ done </modules/order
 mkdir -p /share /dev/gadget
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144 share /share ||
     echo "usbstack: no shared folder"
+mkdir -p /opt/node
+mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144,cache=loose,ro node /opt/node ||
+    echo "usbstack: no Node folder"
 mount -t gadgetfs gadgetfs /dev/gadget || echo "usbstack: no gadgetfs"
 echo "usbstack: guest up after $(cut -d' ' -f1 /proc/uptime) s"
 sh /usbstack/cases.sh >/share/guest.log 2>&1

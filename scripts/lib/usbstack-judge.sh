@@ -172,4 +172,37 @@ judge_all() { # SHARE VANTREL LANGUAGE-FILE
     ! grep -q "FW:" "$share/results/answer64-nozlp/stdout" ||
         because "a version was shown from an answer never completed"
     verdict answer64-nozlp
+
+    # The page's USB backend under Node.
+    exit_is web-monitor 0
+    out_in_order web-monitor "status: $no_phone" "status: $phone" \
+        "status: FW: R373_G_0E.30.49R / Flex: FLEX_ROW" "status: $no_phone"
+    [ ! -s "$share/results/web-monitor/stderr" ] || because "messages on stderr"
+    verdict web-monitor
+
+    exit_is web-update-4096 0
+    memory_holds_images web-update-4096
+    last_command_is web-update-4096 RESTART
+    largest_bin_is web-update-4096 4105
+    ! grep -q '^message:' "$share/results/web-update-4096/stdout" 2>/dev/null || because "a message was shown"
+    [ ! -s "$share/results/web-update-4096/stderr" ] || because "messages on stderr"
+    verdict web-update-4096
+
+    exit_is web-backup 0
+    last_command_is web-backup POWER_DOWN
+    split=$share/results/web-backup/split
+    mkdir -p "$split"
+    if VANTREL_SETTINGS=$share/settings "$vantrel" --install-dir "$share/in" --work-dir "$split" \
+        --language LangEn.lng split "$share/results/web-backup/backup.sbf" >/dev/null 2>&1; then
+        cmp -s "$split/11DBF800.smg" "$share/results/web-backup/mem-0x11DBF800.bin" ||
+            because "record 11DBF800 differs from the phone's memory"
+        cmp -s "$split/11DBF800.smg" "$share/images/11DBF800.smg" ||
+            because "record 11DBF800 differs from what the update wrote"
+        local records
+        records=$(ls "$split" | grep -c -E '^[0-9A-F]{8}\.smg$' || true)
+        [ "$records" = 2 ] || because "$records records, expected the loader and CG18"
+    else
+        because "the backup superfile cannot be split"
+    fi
+    verdict web-backup
 }

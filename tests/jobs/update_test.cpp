@@ -319,6 +319,11 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
     std::vector<uint8_t> shortSbf = pattern(100, 3); // shorter than a superfile header
     std::copy_n("P2K Superfile", 14, shortSbf.begin());
     writeFile(root + "/short.sbf", shortSbf);
+    // "line 2: error: " in the words of the language file.
+    auto foundAt = [](TextSlot where, int place) {
+        return slotText(where) + " " + std::to_string(place) + ": " + slotText(SlotCheckWordError) +
+               ": ";
+    };
     struct Case {
         std::string file;
         std::vector<std::string> messages;
@@ -326,10 +331,14 @@ TEST_F(UpdateTest, RefusedFilesShowTheirReasonAndSendNothing) {
         {"", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
         {root + "/missing.sbf", {slotText(SlotUpdateNoFile) + "|" + slotText(SlotWarningCaption)}},
         // The check refuses these before the splitter sees them, in the words of its slots.
-        {root + "/folder.shx", {checkRefusal("line 0: error: " + findingText(CheckUnreadable))}},
-        {root + "/plain.shx", {checkRefusal("line 1: error: " + findingText(CheckNotFlashFile))}},
-        {root + "/damaged.shx", {checkRefusal("line 2: error: " + findingText(CheckNotHex))}},
-        {root + "/short.sbf", {checkRefusal("offset 100: error: " + findingText(CheckHeaderCut))}},
+        {root + "/folder.shx",
+         {checkRefusal(foundAt(SlotCheckWordLine, 0) + findingText(CheckUnreadable))}},
+        {root + "/plain.shx",
+         {checkRefusal(foundAt(SlotCheckWordLine, 1) + findingText(CheckNotFlashFile))}},
+        {root + "/damaged.shx",
+         {checkRefusal(foundAt(SlotCheckWordLine, 2) + findingText(CheckNotHex))}},
+        {root + "/short.sbf",
+         {checkRefusal(foundAt(SlotCheckWordOffset, 100) + findingText(CheckHeaderCut))}},
     };
     ASSERT_TRUE(startMonitor());
     for (const Case& c : cases) {

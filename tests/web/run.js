@@ -24,6 +24,13 @@ function serve() {
     return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// The texts of a language file in slot order.
+function lngTexts(file) {
+    return new TextDecoder("windows-1252").decode(fs.readFileSync(file)).split(/\r?\n/)
+        .filter((line) => line && line[0] !== ";").map((line) => line.replace(/^[^=]*="?/, "").replace(/"$/, ""));
+}
+const plain = (t) => t.replace(/&(.)/g, "$1").replace(/\.\.\.$/, "").trim();
+
 function check(condition, what) {
     if (!condition) throw new Error(what);
 }
@@ -230,6 +237,20 @@ const cases = {
             await page.until("document.getElementById('opt-saved').textContent !== ''", 5000, "the options to be saved");
             check((await textOf(page, "tab-update")) === "Aggiornamento", "the Italian texts are shown");
             check((await textOf(page, "opt-block-size-label")) === "Velocità scrittura:", "cp1252 text decoded");
+            // No English text is left that the Italian file translates: every text node and
+            // accessible name of the page, hidden panels too.
+            const english = lngTexts(path.join(dist, "lang", "LangEn.lng"));
+            const italian = lngTexts(path.join(dist, "lang", "LangIt.lng"));
+            const translated = new Set(english.filter((t, i) => t && italian[i] && plain(t) !== plain(italian[i])).map(plain));
+            const shown = JSON.parse(await page.eval(`JSON.stringify((() => {
+                const out = [], walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+                while (walk.nextNode()) out.push(walk.currentNode.nodeValue);
+                for (const e of document.querySelectorAll('[aria-label]')) out.push(e.getAttribute('aria-label'));
+                return out;
+            })())`));
+            const left = [...new Set(shown.map(plain).filter((t) => translated.has(t)))];
+            check(translated.has("Tools") && translated.has("Phone status"), "the page's own texts are in the language files");
+            check(left.length === 0, "English left on the Italian page: " + left.join(" | "));
             await page.eval("window.__beforeReload = true");
             await page.send("Page.reload");
             await page.until("!window.__beforeReload && document.body && document.body.dataset.ready === '1'", 15000, "the reloaded page");
