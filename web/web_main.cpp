@@ -129,9 +129,14 @@ EMSCRIPTEN_KEEPALIVE int web_check(const char* path) {
     CheckReport report;
     check_flashFile(path, &report);
     result.clear();
+    // In the words of the language file, as the command line and the window say them.
+    CheckWords words = lang_checkWords();
     for (const CheckFinding& finding : report.findings)
-        result += check_formatFinding(report, finding) + "\n";
-    result += check_formatCounts(report);
+        result +=
+            check_formatFinding(report, finding,
+                                appState.texts.slots[SlotCheckFirst + finding.code - 1], words) +
+            "\n";
+    result += check_formatCounts(report, words);
     return report.errors;
 }
 

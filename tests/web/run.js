@@ -251,6 +251,15 @@ const cases = {
             const left = [...new Set(shown.map(plain).filter((t) => translated.has(t)))];
             check(translated.has("Tools") && translated.has("Phone status"), "the page's own texts are in the language files");
             check(left.length === 0, "English left on the Italian page: " + left.join(" | "));
+            // The file check's findings speak the chosen language too.
+            const work = fs.mkdtempSync(path.join(os.tmpdir(), "vantrel-web-it-"));
+            try {
+                const good = fs.readFileSync(path.join(fixture, "flash.sbf"));
+                fs.writeFileSync(path.join(work, "cut.sbf"), good.subarray(0, Math.floor(good.length / 2)));
+                await chooseUpdate(page, path.join(work, "cut.sbf"));
+                const findings = await textOf(page, "check-findings");
+                check(/errore/.test(findings) && !/\berrors?\b/.test(findings), "the findings in Italian: " + findings);
+            } finally { fs.rmSync(work, { recursive: true, force: true }); }
             await page.eval("window.__beforeReload = true");
             await page.send("Page.reload");
             await page.until("!window.__beforeReload && document.body && document.body.dataset.ready === '1'", 15000, "the reloaded page");
