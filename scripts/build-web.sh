@@ -5,6 +5,7 @@
 # into build/web/node/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/jobs.sh
 out=${VANTREL_WEB_OUT:-build/web}
 dist=$out/dist
 obj=$out/obj
@@ -21,13 +22,25 @@ sources=(superfile/*.cpp app/*.cpp link/*.cpp jobs/*.cpp
          platform/usb_webusb.cpp web/ui_web.cpp web/web_main.cpp)
 flags=(-std=c++20 -Oz -I. -isystem "$out/include" -fno-exceptions -Wall -Wextra -Wno-unused-parameter)
 
+# Stale objects are compiled side by side; a failed one leaves no object behind.
 objects=()
+running=0
 for source in "${sources[@]}"; do
     object=$obj/$(echo "$source" | tr / _).o
     objects+=("$object")
     if [ ! -f "$object" ] || [ "$source" -nt "$object" ] || [ -n "$(find "$(dirname "$source")" -name '*.h' -newer "$object" -print -quit)" ]; then
-        em++ "${flags[@]}" -c "$source" -o "$object"
+        rm -f "$object"
+        em++ "${flags[@]}" -c "$source" -o "$object" &
+        running=$((running + 1))
+        if [ "$running" -ge "$jobs_parallel" ]; then
+            wait -n || true
+            running=$((running - 1))
+        fi
     fi
+done
+wait
+for object in "${objects[@]}"; do
+    [ -f "$object" ] || { echo "build-web: $object was not made" >&2; exit 1; }
 done
 
 # Only the calls that wait are instrumented: the USB transfers and the sleep.

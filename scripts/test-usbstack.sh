@@ -10,11 +10,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTREL_BUILD_DIR:-$root/build/native}
 cache=$build/usbstack
 source "$root/scripts/lib/usbstack-judge.sh"
+source "$root/scripts/lib/jobs.sh"
 
 started=$(date +%s)
 bash "$root/scripts/setup.sh"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" >/dev/null
-nice -n 10 cmake --build "$build" -j2 --target vantrel vantrel-gadget >/dev/null
+nice -n 10 cmake --build "$build" -j"$jobs_parallel" --target vantrel vantrel-gadget >/dev/null
 vantrel=$build/cli/vantrel
 gadget=$build/sim/gadget/vantrel-gadget
 # The page's USB backend under Node: the core built for Node and npm's usb.

@@ -6,6 +6,7 @@
 # Arguments: names (or parts of names) of the cases to run; none runs all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/jobs.sh
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 out=${VANTREL_WEB_OUT:-build/web}
 export VANTREL_WEB_OUT=$out
@@ -33,7 +34,7 @@ em++ -O2 "${sim_objects[@]}" -o "$out/test/simphone.js" \
 if [ ! -f build/native/CMakeCache.txt ]; then
     cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build/native -j2 --target vantrel vantrel-fixture >/dev/null
+cmake --build build/native -j"$jobs_parallel" --target vantrel vantrel-fixture >/dev/null
 fixture=$out/test/fixture
 if [ ! -f "$fixture/flash.sbf" ]; then
     rm -rf "$fixture"

@@ -8,10 +8,11 @@
 # Usage: bench/web/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/lib/jobs.sh
 runs=${1:-3}
 out=${VANTREL_WEB_OUT:-build/web}
 VANTREL_WEB_OUT=$out VANTREL_WEB_BUILD_ONLY=1 bash scripts/test-web.sh
-cmake --build build/native -j2 --target vantrel vantrel-fixture vantrel_sim_so >/dev/null
+cmake --build build/native -j"$jobs_parallel" --target vantrel vantrel-fixture vantrel_sim_so >/dev/null
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
