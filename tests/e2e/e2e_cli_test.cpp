@@ -122,8 +122,10 @@ TEST_F(E2eCli, ExitStatusHoldsUnderALanguageFileOfOneRepeatedText) {
         SCOPED_TRACE(shown + "/ " + c.sim);
         RunResult result = run(c.args, c.sim);
         EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
-        if (c.status != 0) // the file's words were the ones shown
+        // The file's words were the ones shown.
+        if (c.status != 0) {
             EXPECT_NE(result.err.find("the same words"), std::string::npos) << result.err;
+        }
     }
 }
 

@@ -182,10 +182,12 @@ TEST_F(E2eUpdate, RefusedAddressStopsTheUpdateBeforeItsBlockLandsElsewhere) {
     EXPECT_EQ(result.out.find(text(SlotPhoneRestarted)), std::string::npos) << result.out;
     // No BIN follows the refused ADDR.
     std::vector<WireFrame> frames = wire();
-    for (size_t i = 0; i + 1 < frames.size(); ++i)
-        if (frames[i].name == "ADDR" && frames[i].argument.rfind("00001000", 0) == 0)
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+        if (frames[i].name == "ADDR" && frames[i].argument.rfind("00001000", 0) == 0) {
             for (size_t k = i + 1; k < frames.size(); ++k)
                 EXPECT_FALSE(frames[k].direction == ">>" && frames[k].name == "BIN");
+        }
+    }
 }
 
 TEST_F(E2eUpdate, FailedEraseStopsBeforeAnyImageAndSaysTheUpdateCanBeRunAgain) {
@@ -556,11 +558,13 @@ TEST_F(E2eUpdate, RefusalsDuringTheReadBackStopTheUpdateAndSayRefused) {
         EXPECT_EQ(sentCount("RESTART"), 0);
         // Nothing is written after a refused ADDR.
         std::vector<WireFrame> frames = wire();
-        for (size_t i = 0; i + 1 < frames.size(); ++i)
+        for (size_t i = 0; i + 1 < frames.size(); ++i) {
             if (frames[i].direction == "<<" && frames[i].name == "ERR" && i > 0 &&
-                frames[i - 1].name == "ADDR")
+                frames[i - 1].name == "ADDR") {
                 for (size_t k = i + 1; k < frames.size(); ++k)
                     EXPECT_FALSE(frames[k].direction == ">>" && frames[k].name == "BIN");
+            }
+        }
         // CG18, the signature, is untouched by a repair that went elsewhere.
         const Image& cg18 = groups[7];
         EXPECT_EQ(phoneMemory(cg18.address, cg18.bytes.size()), cg18.bytes);

@@ -295,8 +295,9 @@ TEST_F(TransferTest, RefusalsStopTheStepAndNameCommandAddressAndAnswer) {
         if (op != "loader") {
             // Write and read go to the RAM loader, as in a job.
             ASSERT_EQ(flash_startLoader(loader.c_str(), LoaderAddress, appState.writeSpeed), 0);
-            if (op == "read")
+            if (op == "read") {
                 ASSERT_EQ(flash_queryInfo(), 0);
+            }
             flash_setLoaderRunning(op == "read");
         }
         recorder_reset();
