@@ -6,8 +6,8 @@
 
 #include "cli/cli_texts.h"
 #include "cli/output.h"
+#include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
-#include "superfile/catalogue.h"
 #include "superfile/layout.h"
 #include "platform/console.h"
 
@@ -37,12 +37,7 @@ Display display;
 std::string groupLabel(uint32_t address) {
     if (address >= LoaderAddress && address <= LoaderLastAddress)
         return cli_text(SlotCliRamLoader);
-    int number = catalogue_groupAt(address);
-    if (number > 0 && CodeGroupCatalogue[number].label)
-        return CodeGroupCatalogue[number].label;
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(address));
-    return text;
+    return job_groupLabel(address);
 }
 
 std::string stepName(int step) {

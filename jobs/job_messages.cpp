@@ -13,9 +13,7 @@ namespace {
 const char* slotText(TextSlot slot) {
     return appState.texts.slots[slot];
 }
-} // namespace
 
-namespace {
 std::string hexAddress(uint32_t address) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(address));

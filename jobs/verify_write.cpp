@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "app/ui_ops.h"
+#include "jobs/job_messages.h"
 #include "jobs/job_progress.h"
 #include "link/commands.h"
 #include "link/transfer.h"
@@ -20,15 +21,6 @@ namespace {
 
 const char* slot(TextSlot n) {
     return appState.texts.slots[n];
-}
-
-std::string groupName(uint32_t address) {
-    int number = catalogue_groupAt(address);
-    if (number > 0 && CodeGroupCatalogue[number].label != nullptr)
-        return CodeGroupCatalogue[number].label;
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(address));
-    return text;
 }
 
 std::string at(const std::string& group, uint32_t address) {
@@ -151,7 +143,7 @@ int verify_writtenImages(const std::vector<uint32_t>& addresses, int blockSize) 
     jobProgress_begin(total);
     jobProgress_step(JobStepVerify, int(flash.size()));
     for (size_t i = 0; i < flash.size(); ++i) {
-        std::string name = groupName(flash[i]);
+        std::string name = job_groupLabel(flash[i]);
         char position[32];
         std::snprintf(position, sizeof position, " %zu/%zu", i + 1, flash.size());
         std::string step = std::string(slot(SlotVerifying)) + " " + name + position;
