@@ -99,18 +99,21 @@ std::string msg_splitFailureText(SplitFailure why, bool shx, const std::string& 
     }
 }
 
-std::string msg_fill(TextSlot slot, const std::string& a1, const std::string& a2,
-                     const std::string& a3, const std::string& a4) {
-    const std::string* args[4] = {&a1, &a2, &a3, &a4};
-    std::string text = slotText(slot);
+std::string msg_fillText(const char* text, const std::string* const* args, int count) {
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
-            out += *args[text[i + 1] - '1'];
-            ++i;
+    for (const char* p = text; *p; ++p) {
+        if (p[0] == '%' && p[1] >= '1' && p[1] < '1' + count) {
+            out += *args[p[1] - '1'];
+            ++p;
         } else {
-            out += text[i];
+            out += *p;
         }
     }
     return out;
+}
+
+std::string msg_fill(TextSlot slot, const std::string& a1, const std::string& a2,
+                     const std::string& a3, const std::string& a4) {
+    const std::string* args[] = {&a1, &a2, &a3, &a4};
+    return msg_fillText(slotText(slot), args, 4);
 }

@@ -29,6 +29,8 @@ void msg_log(TextSlot slot);
 // stays as it is), so that a language file orders the words round the values.
 std::string msg_fill(TextSlot slot, const std::string& a1 = "", const std::string& a2 = "",
                      const std::string& a3 = "", const std::string& a4 = "");
+// The same for any text: %1..%N replaced by args[0..count-1], any other '%' kept.
+std::string msg_fillText(const char* text, const std::string* const* args, int count);
 
 // Why a flash file could not be split or read, in the same words for the window, the
 // command line and the jobs. With a path (the command line names what it was given): the

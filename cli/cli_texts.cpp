@@ -1,6 +1,7 @@
 #include "cli/cli_texts.h"
 
 #include "app/app_state.h"
+#include "app/messages.h"
 
 const char* cli_text(int slot) {
     if (slot < 0 || slot >= TextSlotCount)
@@ -14,14 +15,5 @@ const char* cli_text(int slot) {
 std::string cli_format(int slot, const std::string& a1, const std::string& a2,
                        const std::string& a3, const std::string& a4, const std::string& a5) {
     const std::string* args[] = {&a1, &a2, &a3, &a4, &a5};
-    std::string out;
-    for (const char* p = cli_text(slot); *p; ++p) {
-        if (p[0] == '%' && p[1] >= '1' && p[1] <= '5') {
-            out += *args[p[1] - '1'];
-            ++p;
-            continue;
-        }
-        out += *p;
-    }
-    return out;
+    return msg_fillText(cli_text(slot), args, 5);
 }
