@@ -145,6 +145,9 @@ grep -o 'usbstack:.*' "$cache/console.log" | tr -d '\r' || true
 
 # ---- Judging.
 judge_all "$share" "$vantrel" "$root/lang/LangEn.lng"
+for retried in "$share"/results/*/retried; do
+    [ -f "$retried" ] && echo "note: $(basename "$(dirname "$retried")") was run twice: Node died of SIGSEGV the first time ($(tr '\n' ' ' <"$retried"))"
+done
 echo "Guest ran $((boot_ended - boot_started)) s; whole layer $(($(date +%s) - started)) s"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -125,6 +125,16 @@ if [ -x /opt/node/node ]; then
     start_phone web-backup /tmp/web-update-4096.state ""
     web_run backup 18 "$R/backup.sbf"
     stop_phone
+    # npm's usb has now and then died of SIGSEGV under Node in the middle of this backup's
+    # reads (a crash of its native part, not an answer of ours): one more run on a fresh
+    # phone, judged as the first would be; the host names the retry.
+    if [ "$(cat "$R/exit")" = 139 ]; then
+        cp "$R/stderr" "$R/retried"
+        rm -f "$R/backup.sbf"
+        start_phone web-backup /tmp/web-update-4096.state ""
+        web_run backup 18 "$R/backup.sbf"
+        stop_phone
+    fi
     echo "0x11DBF800 2048" >/tmp/cg18
     dump /tmp/web-update-4096.state /tmp/cg18
 fi

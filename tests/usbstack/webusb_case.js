@@ -30,9 +30,13 @@ function withPolledEvents(usb) {
     const listeners = { connect: [], disconnect: [] };
     let present = null;
     const look = async (silent) => {
+        // A phone in the middle of a transfer is present; reading its ids now would crash.
+        if (transfersUnderWay > 0) return;
         let phone = null;
         try {
-            phone = (await usb.getDevices()).find((d) => d.vendorId === VantrelUsb.FlashFilter.vendorId && d.productId === VantrelUsb.FlashFilter.productId) || null;
+            const devices = await usb.getDevices();
+            if (transfersUnderWay > 0) return;
+            phone = devices.find((d) => d.vendorId === VantrelUsb.FlashFilter.vendorId && d.productId === VantrelUsb.FlashFilter.productId) || null;
         } catch (e) { /* as none */ }
         if (present && !phone) {
             const device = present;
@@ -60,9 +64,15 @@ const backend = VantrelUsb.create(usb);
 // bridged: npm's transfers take a third argument, a time-out (1 s when left out) after which
 // they are cancelled, where WebUSB transfers never time out and the page's backend keeps
 // its own, so here they get a day; and npm's device refuses to be read (even its ids) while
-// one of its transfers is under way, so the ids are taken once. Every failed transfer is
+// one of its transfers is under way, so the ids are taken once and the look for devices
+// waits while a transfer runs. Every failed transfer is
 // shown with npm's reason.
 const NoTimeoutMs = 86400000;
+let transfersUnderWay = 0;
+function counted(transfer) {
+    transfersUnderWay++;
+    return transfer.finally(() => { transfersUnderWay--; });
+}
 function adaptDevice(device) {
     const shown = (name) => (error) => {
         say("usb: " + name + " failed: " + (error && (error.message || error.name) || error));
@@ -79,8 +89,8 @@ function adaptDevice(device) {
         claimInterface: (number) => device.claimInterface(number),
         releaseInterface: (number) => device.releaseInterface(number),
         clearHalt: (direction, number) => device.clearHalt(direction, number),
-        transferIn: (endpoint, length) => device.transferIn(endpoint, length, NoTimeoutMs).catch(shown("transferIn")),
-        transferOut: (endpoint, data) => device.transferOut(endpoint, data, NoTimeoutMs).catch(shown("transferOut")),
+        transferIn: (endpoint, length) => counted(device.transferIn(endpoint, length, NoTimeoutMs)).catch(shown("transferIn")),
+        transferOut: (endpoint, data) => counted(device.transferOut(endpoint, data, NoTimeoutMs)).catch(shown("transferOut")),
     };
 }
 
