@@ -30,14 +30,18 @@ function withPolledEvents(usb) {
     const listeners = { connect: [], disconnect: [] };
     let present = null;
     const look = async (silent) => {
-        // A phone in the middle of a transfer is present; reading its ids now would crash.
-        if (transfersUnderWay > 0) return;
+        // A phone in the middle of a call is present; reading it now would crash.
+        if (callsUnderWay > 0 || looking) return;
+        let lookDone;
+        looking = new Promise((resolve) => { lookDone = resolve; });
         let phone = null;
         try {
             const devices = await usb.getDevices();
-            if (transfersUnderWay > 0) return;
             phone = devices.find((d) => d.vendorId === VantrelUsb.FlashFilter.vendorId && d.productId === VantrelUsb.FlashFilter.productId) || null;
-        } catch (e) { /* as none */ }
+        } catch (e) { /* as none */ } finally {
+            looking = null;
+            lookDone();
+        }
         if (present && !phone) {
             const device = present;
             present = null;
@@ -64,14 +68,20 @@ const backend = VantrelUsb.create(usb);
 // bridged: npm's transfers take a third argument, a time-out (1 s when left out) after which
 // they are cancelled, where WebUSB transfers never time out and the page's backend keeps
 // its own, so here they get a day; and npm's device refuses to be read (even its ids) while
-// one of its transfers is under way, so the ids are taken once and the look for devices
-// waits while a transfer runs. Every failed transfer is
-// shown with npm's reason.
+// one of its transfers is under way, so the ids are taken once, and a look for devices and
+// a call on the device never run at the same time: the look waits while one runs, a call
+// waits for a look to end. Every failed transfer is shown with npm's reason.
 const NoTimeoutMs = 86400000;
-let transfersUnderWay = 0;
-function counted(transfer) {
-    transfersUnderWay++;
-    return transfer.finally(() => { transfersUnderWay--; });
+let callsUnderWay = 0;
+let looking = null;
+async function counted(start) {
+    while (looking) await looking;
+    callsUnderWay++;
+    try {
+        return await start();
+    } finally {
+        callsUnderWay--;
+    }
 }
 function adaptDevice(device) {
     const shown = (name) => (error) => {
@@ -83,14 +93,14 @@ function adaptDevice(device) {
         productId: device.productId,
         get opened() { return device.opened; },
         get configuration() { return device.configuration; },
-        open: () => device.open(),
-        close: () => device.close(),
-        selectConfiguration: (value) => device.selectConfiguration(value),
-        claimInterface: (number) => device.claimInterface(number),
-        releaseInterface: (number) => device.releaseInterface(number),
-        clearHalt: (direction, number) => device.clearHalt(direction, number),
-        transferIn: (endpoint, length) => counted(device.transferIn(endpoint, length, NoTimeoutMs)).catch(shown("transferIn")),
-        transferOut: (endpoint, data) => counted(device.transferOut(endpoint, data, NoTimeoutMs)).catch(shown("transferOut")),
+        open: () => counted(() => device.open()),
+        close: () => counted(() => device.close()),
+        selectConfiguration: (value) => counted(() => device.selectConfiguration(value)),
+        claimInterface: (number) => counted(() => device.claimInterface(number)),
+        releaseInterface: (number) => counted(() => device.releaseInterface(number)),
+        clearHalt: (direction, number) => counted(() => device.clearHalt(direction, number)),
+        transferIn: (endpoint, length) => counted(() => device.transferIn(endpoint, length, NoTimeoutMs)).catch(shown("transferIn")),
+        transferOut: (endpoint, data) => counted(() => device.transferOut(endpoint, data, NoTimeoutMs)).catch(shown("transferOut")),
     };
 }
 
