@@ -48,7 +48,7 @@ imports='["webusbOpen","webusbClose","webusbConfigure","webusbClaim","webusbRele
 exports='["_malloc","_free","_web_start","_web_text","_web_slot","_web_loadLanguage","_web_writeSpeed","_web_verify","_web_setOptions","_web_poll","_web_phoneLeft","_web_phoneConnected","_web_update","_web_backup","_web_check","_web_info","_web_convert","_web_result","_web_split","_web_groupRows"]'
 link() { # OUT ENVIRONMENT
     em++ -Oz "${objects[@]}" -o "$1" \
-        -sENVIRONMENT="$2" -sMODULARIZE=1 -sEXPORT_NAME=createVantrel \
+        -sENVIRONMENT="$2" -sMODULARIZE=1 -sEXPORT_NAME=createVantrel --pre-js web/core_text.js \
         -sASYNCIFY=1 -sASYNCIFY_IMPORTS="$imports" -sASYNCIFY_IGNORE_INDIRECT=0 \
         -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 \
         -sEXPORTED_FUNCTIONS="$exports" \

@@ -6,7 +6,6 @@
     const SlotNoPhone = 11, SlotOptionsSaved = 45;
     const MessageError = 0;
     const $ = (id) => document.getElementById(id);
-    const decoder = new TextDecoder("windows-1252");
     const usb = navigator.usb;
     const backend = VantrelUsb.create(usb);
     let M = null;
@@ -17,15 +16,7 @@
     let updatePath = null;
     let downloadUrls = {};
 
-    // The core's texts are single-byte in the language file's code page.
-    function cpText(pointer) {
-        if (!pointer) return "";
-        const heap = M.HEAPU8;
-        let end = pointer;
-        while (heap[end]) end++;
-        return decoder.decode(heap.subarray(pointer, end));
-    }
-    const text = (slot) => cpText(M._web_text(slot)).replace(/&(.)/g, "$1");
+    const text = (slot) => M.cpText(M._web_text(slot)).replace(/&(.)/g, "$1");
     // A text by its slot's name, with %1, %2... filled in. The slot is looked up by a plain
     // call, never ccall: a text may be needed while a job waits inside the core, and ccall
     // would then take over the waiting job's completion.
@@ -41,7 +32,7 @@
     }
     const say = (name, ...values) => (slotOf(name) < 0 ? "" : text(slotOf(name)))
         .replace(/%(\d)/g, (all, n) => values[n - 1] !== undefined ? String(values[n - 1]) : all);
-    const result = () => cpText(M._web_result());
+    const result = () => M.cpText(M._web_result());
 
     // Calls into the core run one after another, never inside each other.
     function core(fn) {
@@ -290,7 +281,7 @@
 
     function buildGroupRows() {
         const body = $("group-rows");
-        const rows = cpText(M._web_groupRows()).trim().split("\n");
+        const rows = M.cpText(M._web_groupRows()).trim().split("\n");
         rows.forEach((line, row) => {
             const [label, start, end] = line.split("\t");
             const tr = document.createElement("tr");
@@ -351,7 +342,7 @@
         wire();
         manifest = await (await fetch("manifest.json")).json();
         M = await createVantrel({
-            vantrelUsb: backend, vantrelUi: ui, cpText: (p) => cpText(p),
+            vantrelUsb: backend, vantrelUi: ui,
             // A fault inside the core: nothing more can be done without a reload.
             onAbort: (what) => {
                 jobRunning = false;

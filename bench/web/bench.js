@@ -68,7 +68,7 @@ async function pageWith(browser, url, scenario) {
             const page = await pageWith(browser, url, "");
             const ms = await page.eval(`(async () => {
                 const bytes = new Uint8Array(await (await fetch('/bench/big.sbf')).arrayBuffer());
-                const m = await createVantrel({ vantrelUsb: VantrelUsb.create(null), vantrelUi: { appendLog() {}, setProgress() {}, setGroupProgress() {}, isGroupTicked: () => false, setStatus() {}, showMessage() {}, setJobRunning() {} }, cpText: () => "" });
+                const m = await createVantrel({ vantrelUsb: VantrelUsb.create(null), vantrelUi: { appendLog() {}, setProgress() {}, setGroupProgress() {}, isGroupTicked: () => false, setStatus() {}, showMessage() {}, setJobRunning() {} } });
                 m.FS.mkdirTree('/bench');
                 m.ccall('web_start', 'number', ['string'], ['/bench']);
                 const began = performance.now();

@@ -16,7 +16,6 @@ const VantrelUsb = require(path.join(coreDir, "usb_backend.js"));
 const createVantrel = require(path.join(coreDir, "vantrel.js"));
 const Root = "/vantrel";
 const SlotNoPhone = 11, MessageError = 0;
-const decoder = new TextDecoder("latin1");
 const say = (line) => process.stdout.write(line + "\n");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -119,13 +118,6 @@ let chain = Promise.resolve();
 let jobRunning = false;
 let errors = 0;
 
-function cpText(pointer) {
-    if (!pointer) return "";
-    const heap = M.HEAPU8;
-    let end = pointer;
-    while (heap[end]) end++;
-    return decoder.decode(heap.subarray(pointer, end));
-}
 function core(fn) {
     const next = chain.then(fn);
     chain = next.catch(() => {});
@@ -152,7 +144,7 @@ let seenPhone = false, phoneGone = null;
 const gone = new Promise((resolve) => { phoneGone = resolve; });
 function status(value) {
     say("status: " + value);
-    if (value === cpText(M._web_text(SlotNoPhone))) {
+    if (value === M.cpText(M._web_text(SlotNoPhone))) {
         if (seenPhone) phoneGone();
     } else {
         seenPhone = true;
@@ -162,7 +154,7 @@ function status(value) {
 async function poll(askVersion) {
     if (jobRunning) return 0;
     if (backend.deviceCount() === 0) {
-        status(cpText(M._web_text(SlotNoPhone)));
+        status(M.cpText(M._web_text(SlotNoPhone)));
         return 0;
     }
     const found = await core(() => call("web_poll", [askVersion ? 1 : 0]));
@@ -173,7 +165,7 @@ async function poll(askVersion) {
 backend.onChange = (device, came) => {
     if (came) { poll(true); return; }
     say("notice: the phone has left the bus");
-    status(cpText(M._web_text(SlotNoPhone)));
+    status(M.cpText(M._web_text(SlotNoPhone)));
     core(() => M._web_phoneLeft());
 };
 
@@ -191,7 +183,7 @@ async function waitForPhone(seconds) {
 }
 
 async function main() {
-    M = await createVantrel({ vantrelUsb: backend, vantrelUi: ui, cpText });
+    M = await createVantrel({ vantrelUsb: backend, vantrelUi: ui });
     M.FS.mkdirTree(Root);
     for (const name of fs.readdirSync(inDir))
         if (/\.(lng|ldr)$/i.test(name)) M.FS.writeFile(Root + "/" + name, fs.readFileSync(path.join(inDir, name)));
@@ -220,7 +212,7 @@ async function main() {
     }
     if (what === "backup") {
         const [group, outFile] = args;
-        const rows = cpText(M._web_groupRows()).trim().split("\n");
+        const rows = M.cpText(M._web_groupRows()).trim().split("\n");
         const row = rows.findIndex((line) => line.startsWith("CG" + group + " "));
         if (row < 0) { say("no row for CG" + group); return 1; }
         if (!(await waitForPhone(30))) { say("no phone"); return 1; }
